@@ -1,0 +1,9 @@
+#pragma once
+#include "game/game.h"
+
+namespace kelmo {
+
+// The new-game reset of the current player's record.
+void ResetPlayer(Game& g);
+
+}  // namespace kelmo

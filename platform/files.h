@@ -1,0 +1,71 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelmo {
+
+// One file operation, as the fault hook sees it.
+enum class FileOp { kOpenRead, kRead, kOpenWrite, kWrite, kFlush, kClose, kDelete, kRename };
+
+// The lines of a text file as read: each line without its line end (CR LF, or a lone LF),
+// the last line also when its line end is missing.
+class TextReader {
+ public:
+  explicit TextReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+  // A text line, every character kept; nothing at the end of the file.
+  std::optional<std::string> ReadLine();
+  // As ReadLine, with leading spaces skipped.
+  std::optional<std::string> ReadItem();
+  // A number line (see ParseNumber); nothing at the end of the file or when the line holds
+  // no number (the line is consumed either way).
+  std::optional<double> ReadNumber();
+  bool AtEnd() const { return next_ >= lines_.size(); }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+};
+
+// Lines to be written, each ended with CR LF.
+class TextWriter {
+ public:
+  void WriteLine(std::string_view text);
+  void WriteNumber(double x);  // the number format of PrintNumber
+  const std::string& Contents() const { return contents_; }
+
+ private:
+  std::string contents_;
+};
+
+// Text files in one directory (the working directory of the game).
+class Files {
+ public:
+  explicit Files(std::filesystem::path dir = ".");
+
+  // The whole file; nothing when it does not exist or cannot be read.
+  std::optional<TextReader> OpenRead(std::string_view name);
+  bool Exists(std::string_view name) const;
+  // Creates or empties the file and writes `w` into it.
+  bool Write(std::string_view name, const TextWriter& w);
+  // Writes `w` completely to `temp`, flushes it to disk and renames it over `name` in one
+  // step, so that `name` is at every moment either the old file or the whole new one.
+  bool Replace(std::string_view name, std::string_view temp, const TextWriter& w);
+  bool Delete(std::string_view name);
+  bool Rename(std::string_view from, std::string_view to);
+
+  std::filesystem::path PathOf(std::string_view name) const { return dir_ / name; }
+
+  // For tests: consulted before every operation; answering true makes that operation fail.
+  std::function<bool(FileOp, std::string_view name)> failWhen;
+
+ private:
+  bool Fails(FileOp op, std::string_view name) const { return failWhen && failWhen(op, name); }
+  std::filesystem::path dir_;
+};
+
+}  // namespace kelmo

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace kelmo {
+
+class Platform;
+
+// Key texts as PollKey returns them: one character, or code 0 and a scan code.
+namespace keys {
+inline const std::string kUp{"\0H", 2};
+inline const std::string kDown{"\0P", 2};
+inline const std::string kLeft{"\0K", 2};
+inline const std::string kRight{"\0M", 2};
+inline const std::string kCentre{"\0L", 2};  // keypad 5
+inline const std::string kEnter{"\r"};
+inline const std::string kBackspace{"\b"};
+inline const std::string kEscape{"\x1b"};
+}  // namespace keys
+
+class Keyboard {
+ public:
+  // The type-ahead queue holds this many keys; a key pressed when it is full is dropped.
+  static constexpr std::size_t kQueueCapacity = 32;
+  // ReadLine holds at most this many characters.
+  static constexpr std::size_t kLineCapacity = 80;
+
+  explicit Keyboard(Platform& p);
+
+  // Returns at once: the oldest queued key, or the empty text.
+  std::string PollKey();
+
+  // Prints the prompt at the text cursor and echoes what is typed after it in the text colour;
+  // Backspace removes the last character, Enter ends the entry. Only printable characters are
+  // taken. Without asTyped, leading and trailing spaces are removed.
+  std::string ReadLine(std::string_view prompt, bool asTyped);
+
+  // From the back ends: a key was pressed.
+  void Press(std::string key);
+
+  // Key presses so far, dropped ones included (Sleep watches this).
+  std::uint64_t Presses() const { return presses_; }
+  std::size_t Queued() const { return queue_.size(); }
+
+ private:
+  Platform& p_;
+  std::deque<std::string> queue_;
+  std::uint64_t presses_ = 0;
+};
+
+}  // namespace kelmo

@@ -1,0 +1,26 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace kelmo {
+
+// One palette entry; each component 0..63.
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+using Palette = std::array<Rgb, 16>;
+
+// The palette that setting the graphics mode restores.
+extern const Palette kStartingPalette;
+
+// A palette value as the game passes it: red + 256 x green + 65536 x blue.
+Rgb PaletteValue(long value);
+
+// 0..63 to 0..255 for the display.
+inline std::uint8_t ToByte(std::uint8_t component) {
+  return static_cast<std::uint8_t>((component * 255 + 31) / 63);
+}
+
+}  // namespace kelmo

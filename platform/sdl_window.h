@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace kelmo {
+
+// The player's back end: an SDL2 window titled "KELMO" that shows the surface at the largest
+// whole scale that fits, the keyboard, and the tone generator through an audio device.
+class SdlWindow : public Backend {
+ public:
+  // Throws std::runtime_error when no display can be opened. Without an audio device the
+  // game is silent.
+  SdlWindow();
+  ~SdlWindow() override;
+
+  double Advance(double model, Platform& p) override;
+  void PlayNotes(const std::vector<Note>& notes) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kelmo

@@ -1,0 +1,98 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/palette.h"
+
+namespace kelmo {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 480;
+inline constexpr int kTextRows = 30;
+inline constexpr int kTextColumns = 80;
+
+// Colour numbers of a captured rectangle, row by row.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+enum class Direction { kUp, kDown, kLeft, kRight };
+
+// One move of DrawPath: a drawn or blind move by n pixels, or a change of the drawing colour.
+struct PathMove {
+  enum class Kind { kMove, kColour };
+  Kind kind = Kind::kMove;
+  Direction direction = Direction::kUp;
+  int length = 0;
+  bool drawn = true;
+  int colour = 15;
+
+  static PathMove Draw(Direction d, int n) { return {Kind::kMove, d, n, true, 0}; }
+  static PathMove Blind(Direction d, int n) { return {Kind::kMove, d, n, false, 0}; }
+  static PathMove Colour(int c) { return {Kind::kColour, Direction::kUp, 0, false, c}; }
+};
+
+// The 640x480 surface of colour numbers, its palette and the 80x30 text grid over it. The
+// surface is the game's collision map: GetPixel returns exactly the colour last written.
+class Video {
+ public:
+  Video();
+
+  void SetGraphicsMode();
+  void ClearScreen();
+  void ClearPlayfield();
+  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  void DrawBox(int x1, int y1, int x2, int y2, int colour);
+  void FillBox(int x1, int y1, int x2, int y2, int colour);
+  void SetPixel(int x, int y, int colour);
+  int GetPixel(int x, int y) const;  // -1 outside the surface
+  void DrawCircle(int x, int y, double radius, int colour);
+  void FloodFill(int x, int y, int colour);
+  void DrawPath(std::initializer_list<PathMove> moves);
+  void SetPaletteEntry(int n, long value);
+  void RestorePalette();
+  Image CaptureImage(int x1, int y1, int x2, int y2) const;
+  void StampImageOr(int x, int y, const Image& image);
+
+  void SetTextColour(int colour);
+  void Locate(int row, int column);
+  void PrintText(std::string_view text, bool endLine);
+  void PrintNumber(double x, bool endLine);
+
+  // Read access, for the back ends and the tests.
+  const std::uint8_t* Pixels() const { return pixels_.data(); }
+  const Palette& CurrentPalette() const { return palette_; }
+  int TextColour() const { return textColour_; }
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+  // The character last printed in a cell (space after a clear of the screen); rows and
+  // columns from 1.
+  char CellText(int row, int column) const;
+  // Cells `column` .. `column + length - 1` of a row as printed.
+  std::string RowText(int row, int column = 1, int length = kTextColumns) const;
+  // Changes whenever what the screen shows changes (pixels or palette).
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  void Plot(int x, int y, int colour);  // clipped, no version change
+  void FillRect(int x1, int y1, int x2, int y2, int colour);
+  void ClearCells(int firstRow, int lastRow);
+
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+  Palette palette_;
+  std::array<char, kTextRows * kTextColumns> cells_{};
+  int textColour_ = 15;
+  int row_ = 1;
+  int column_ = 1;
+  int cursorX_ = 0;  // graphics cursor
+  int cursorY_ = 0;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace kelmo

@@ -1,0 +1,30 @@
+# Sourced by ./play and ./test: installs the Debian packages that are missing.
+# Usage: kelmo_setup PACKAGE...
+kelmo_setup() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if ! command -v apt-get >/dev/null 2>&1; then
+    echo "Please install these packages: ${missing[*]}" >&2
+    exit 1
+  fi
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Please install these packages as root: ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq || exit 1
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || exit 1
+}
+
+KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev console-data gzip)
+KELMO_TEST_PACKAGES=(libgtest-dev clang libclang-rt-14-dev xvfb xdotool x11-apps xauth)

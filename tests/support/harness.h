@@ -1,0 +1,51 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "game/game.h"
+#include "platform/headless.h"
+
+namespace kelmo::test {
+
+// A fresh directory under the system's temporary directory, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// How a scripted run ended.
+enum class Ended { kReturned, kScriptEnded, kProgramExit };
+
+// The game on the headless back end, in a directory of its own.
+struct Harness {
+  Harness();
+
+  // Runs `f` until it returns, the script is used up and the program waits past the bound,
+  // or the program ends.
+  Ended Run(const std::function<void(Game&)>& f);
+
+  // The text a row shows, read back from the pixels (see ScreenText).
+  std::string Row(int row, int column = 1, int length = 80) const;
+  // The colour of the glyph pixels of a cell; 0 when the cell is blank.
+  int CellColour(int row, int column) const;
+  // The contents of a file of the game's directory; empty when it does not exist.
+  std::string FileText(const std::string& name) const;
+  void WriteFile(const std::string& name, const std::string& contents) const;
+  bool FileExists(const std::string& name) const;
+
+  TempDir dir;
+  Headless backend;
+  Platform platform;
+  Game g;
+  int exitStatus = -1;
+};
+
+}  // namespace kelmo::test
