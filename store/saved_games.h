@@ -9,5 +9,14 @@ inline constexpr const char* kSavedGamesTemp = "tolva.tmp";
 // Creates the saved-games file holding the single line "0" when it does not exist. False when
 // it neither exists nor can be created.
 bool EnsureSavedGamesFile(Game& g);
+// Reads the descriptions into gameDescriptions 1..count; returns listedCount (0 to 10).
+int ReadSavedGameList(Game& g);
+// Copies the 30 values of game k into the record of player p; lastTopTenScore of p = score.
+void LoadSavedGame(Game& g, int k, int p, int listedCount);
+// Rewrites the file without game k.
+void DeleteSavedGame(Game& g, int k, int listedCount);
+// The save dialogue for the current player, answering the key the caller left queued;
+// resultFlag 2 when the player declined.
+void SaveGame(Game& g);
 
 }  // namespace kelmo
