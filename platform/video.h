@@ -50,18 +50,31 @@ class Video {
   void DrawLine(int x1, int y1, int x2, int y2, int colour);
   void DrawBox(int x1, int y1, int x2, int y2, int colour);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
-  void SetPixel(int x, int y, int colour);
-  int GetPixel(int x, int y) const;  // -1 outside the surface
+  void SetPixel(int x, int y, int colour) {
+    cursorX_ = x;
+    cursorY_ = y;
+    if (Inside(x, y)) {
+      pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+      ++version_;
+    }
+  }
+  int GetPixel(int x, int y) const {  // -1 outside the surface
+    return Inside(x, y) ? pixels_[y * kScreenWidth + x] : -1;
+  }
   void DrawCircle(int x, int y, double radius, int colour);
   void FloodFill(int x, int y, int colour);
   void DrawPath(std::initializer_list<PathMove> moves);
   void SetPaletteEntry(int n, long value);
   void RestorePalette();
+  // Corners in any order; points outside the surface are held as 0.
   Image CaptureImage(int x1, int y1, int x2, int y2) const;
   void StampImageOr(int x, int y, const Image& image);
 
   void SetTextColour(int colour);
+  // Rows 1..30 and columns 1..80; a position outside is moved to the nearest cell.
   void Locate(int row, int column);
+  // Opaque: each cell gets its glyph in the text colour on 0. The grid does not scroll: the
+  // cursor never goes below row 30, so text run past the last row overwrites row 30.
   void PrintText(std::string_view text, bool endLine);
   void PrintNumber(double x, bool endLine);
 
@@ -71,8 +84,8 @@ class Video {
   int TextColour() const { return textColour_; }
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
-  // The character last printed in a cell (space after a clear of the screen); rows and
-  // columns from 1.
+  // The character last printed in a cell (space after a clear of the screen or of the
+  // playfield under it); rows and columns from 1, ' ' outside the grid.
   char CellText(int row, int column) const;
   // Cells `column` .. `column + length - 1` of a row as printed.
   std::string RowText(int row, int column = 1, int length = kTextColumns) const;
@@ -80,9 +93,18 @@ class Video {
   std::uint64_t Version() const { return version_; }
 
  private:
-  void Plot(int x, int y, int colour);  // clipped, no version change
-  void FillRect(int x1, int y1, int x2, int y2, int colour);
-  void ClearCells(int firstRow, int lastRow);
+  static bool Inside(int x, int y) {
+    return static_cast<unsigned>(x) < kScreenWidth && static_cast<unsigned>(y) < kScreenHeight;
+  }
+  void Plot(int x, int y, int colour) {  // clipped, no version change
+    if (Inside(x, y)) pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+  }
+  void FillRect(int x1, int y1, int x2, int y2, int colour);  // clipped, no version change
+  void Line(int x1, int y1, int x2, int y2, int colour);      // clipped, no version change
+  // Forgets the characters of the cells that lie wholly inside the rectangle.
+  void ClearCells(int x1, int y1, int x2, int y2);
+  void DrawGlyph(int row, int column, unsigned char c);
+  void NextRow();
 
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
   Palette palette_;
