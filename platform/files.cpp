@@ -1,0 +1,143 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/number_format.h"
+
+namespace kelmo {
+
+namespace {
+
+// The game's files are plain names in its own directory; nothing may reach outside it.
+bool PlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+// All of `data`, retrying short writes and interrupted calls.
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> TextReader::ReadLine() {
+  if (AtEnd()) return std::nullopt;
+  return lines_[next_++];
+}
+
+std::optional<std::string> TextReader::ReadItem() {
+  std::optional<std::string> line = ReadLine();
+  if (line) line->erase(0, std::min(line->find_first_not_of(' '), line->size()));
+  return line;
+}
+
+std::optional<double> TextReader::ReadNumber() {
+  const std::optional<std::string> line = ReadLine();
+  if (!line) return std::nullopt;
+  return ParseNumber(*line);
+}
+
+void TextWriter::WriteLine(std::string_view text) {
+  contents_.append(text);
+  contents_.append("\r\n");
+}
+
+void TextWriter::WriteNumber(double x) { WriteLine(FormatNumber(x)); }
+
+Files::Files(std::filesystem::path dir) : dir_(std::move(dir)) {}
+
+std::optional<TextReader> Files::OpenRead(std::string_view name) {
+  if (!PlainName(name) || Fails(FileOp::kOpenRead, name)) return std::nullopt;
+  std::ifstream in(PathOf(name), std::ios::binary);
+  if (!in) return std::nullopt;
+  if (Fails(FileOp::kRead, name)) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  const std::string text = buffer.str();
+
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool ended = end != std::string::npos;
+    if (!ended) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = ended ? end + 1 : end;
+  }
+  return TextReader(std::move(lines));
+}
+
+bool Files::Exists(std::string_view name) const {
+  std::error_code ec;
+  return PlainName(name) && std::filesystem::is_regular_file(PathOf(name), ec);
+}
+
+bool Files::Write(std::string_view name, const TextWriter& w) {
+  if (!PlainName(name) || Fails(FileOp::kOpenWrite, name)) return false;
+  const int fd = ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = !Fails(FileOp::kWrite, name) && WriteAll(fd, w.Contents());
+  if (::close(fd) != 0) ok = false;
+  if (Fails(FileOp::kClose, name)) ok = false;
+  return ok;
+}
+
+bool Files::Replace(std::string_view name, std::string_view temp, const TextWriter& w) {
+  if (!PlainName(name) || !PlainName(temp) || name == temp) return false;
+  if (Fails(FileOp::kOpenWrite, temp)) return false;
+  const std::filesystem::path tempPath = PathOf(temp);
+  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+
+  bool ok = !Fails(FileOp::kWrite, temp) && WriteAll(fd, w.Contents());
+  // The data must be on disk before the name points at it, or a crash could leave an
+  // empty file under the old name.
+  ok = ok && !Fails(FileOp::kFlush, temp) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || Fails(FileOp::kClose, temp)) ok = false;
+  ok = ok && !Fails(FileOp::kRename, temp) &&
+       std::rename(tempPath.c_str(), PathOf(name).c_str()) == 0;
+  if (!ok) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+
+  // Makes the rename itself durable. The new file is in place already, so a failure here
+  // changes nothing about the answer.
+  const int dirFd = ::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+bool Files::Delete(std::string_view name) {
+  if (!PlainName(name) || Fails(FileOp::kDelete, name)) return false;
+  return ::unlink(PathOf(name).c_str()) == 0;
+}
+
+bool Files::Rename(std::string_view from, std::string_view to) {
+  if (!PlainName(from) || !PlainName(to) || Fails(FileOp::kRename, from)) return false;
+  return std::rename(PathOf(from).c_str(), PathOf(to).c_str()) == 0;
+}
+
+}  // namespace kelmo
