@@ -11,8 +11,9 @@ namespace kelmo {
 class SdlWindow : public Backend {
  public:
   // Throws std::runtime_error when no display can be opened. Without an audio device the
-  // game is silent.
-  SdlWindow();
+  // game is silent. The window first shows the surface at `scale` times its size; 0 takes
+  // the largest scale that fits the display.
+  explicit SdlWindow(int scale = 0);
   ~SdlWindow() override;
 
   double Advance(double model, Platform& p) override;
