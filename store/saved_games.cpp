@@ -1,13 +1,60 @@
 #include "store/saved_games.h"
 
+#include <algorithm>
+
+#include "store/file_failure.h"
+#include "store/saved_games_file.h"
+
 namespace kelmo {
+
+namespace {
+
+void KeepDescriptions(Game& g, const SavedGamesFile& file, int upTo) {
+  const int n = std::min<int>(upTo, static_cast<int>(file.games.size()));
+  for (int r = 1; r <= n; ++r) g.s.gameDescriptions[r] = file.games[r - 1].description;
+}
+
+}  // namespace
 
 bool EnsureSavedGamesFile(Game& g) {
   if (g.files.OpenRead(kSavedGamesFile)) return true;
   if (g.files.Exists(kSavedGamesFile)) return false;  // there, but unreadable: leave it be
   TextWriter w;
   w.WriteLine("0");
-  return g.files.Write(kSavedGamesFile, w);
+  // Through the temporary file, so that a failed write never leaves an empty file behind.
+  return g.files.Replace(kSavedGamesFile, kSavedGamesTemp, w);
+}
+
+int ReadSavedGameList(Game& g) {
+  const SavedGamesFile file = ReadSavedGamesFile(g);
+  if (!file.opened) {
+    ShowFileFailure(g, "Could not read the saved games.");
+    return 0;
+  }
+  KeepDescriptions(g, file, kSavedGameCapacity);
+  return static_cast<int>(file.games.size());
+}
+
+void LoadSavedGame(Game& g, int k, int p, int listedCount) {
+  const SavedGamesFile file = ReadSavedGamesFile(g);
+  if (k < 1 || k > static_cast<int>(file.games.size()) || p < 1 || p > 2) {
+    ShowFileFailure(g, "Could not load the game.");
+    return;
+  }
+  KeepDescriptions(g, file, listedCount);
+  PlayerRecord& player = g.s.players[p];
+  file.games[k - 1].CopyTo(player);
+  g.s.lastTopTenScore[p] = player.score;
+}
+
+void DeleteSavedGame(Game& g, int k, int listedCount) {
+  const SavedGamesFile file = ReadSavedGamesFile(g);
+  KeepDescriptions(g, file, listedCount);
+  const std::optional<std::vector<SavedGame>> games = GamesAfterDelete(file, k, listedCount);
+  if (!games ||
+      !g.files.Replace(kSavedGamesFile, kSavedGamesTemp, FormatSavedGames(*games))) {
+    ShowFileFailure(g, "Could not delete the game.");
+  }
 }
 
 }  // namespace kelmo

@@ -1,0 +1,132 @@
+#include <string>
+
+#include "store/file_failure.h"
+#include "store/saved_games.h"
+#include "store/saved_games_file.h"
+
+namespace kelmo {
+
+namespace {
+
+constexpr int kDescriptionLength = 40;
+
+void PrintAt(Game& g, int row, int column, std::string_view text) {
+  g.video.Locate(row, column);
+  g.video.PrintText(text, true);
+}
+
+void PrintDescription(Game& g, int k, int colour) {
+  g.video.SetTextColour(colour);
+  PrintAt(g, 7 + k, 21, g.s.gameDescriptions[k]);
+}
+
+// The list screen; returns listedCount.
+int ShowList(Game& g) {
+  Video& v = g.video;
+  v.ClearScreen();
+  v.DrawBox(144, 79, 496, 280, 14);
+  v.DrawLine(144, 96, 496, 96, 14);
+  PrintAt(g, 6, 35, "SAVED GAMES");
+  v.DrawBox(144, 312, 496, 436, 14);
+  v.SetTextColour(14);
+  const int listed = ReadSavedGameList(g);
+  for (int k = 1; k <= listed; ++k) PrintDescription(g, k, 14);
+  return listed;
+}
+
+// "Save as a new game" or "Save over existing game"; true for the second.
+bool ChooseNewOrOver(Game& g, bool full) {
+  for (;;) {
+    PrintAt(g, 22, 21, "Select an option below:");
+    PrintAt(g, 24, 26, "- Save as a new game");
+    PrintAt(g, 25, 26, "- Save over existing game");
+    g.video.SetTextColour(12);
+    PrintAt(g, 24, 24, "A");
+    PrintAt(g, 25, 24, "B");
+    g.video.SetTextColour(14);
+    WaitLastKey(g);
+    const std::string& key = g.s.lastKey;
+    if ((key == "A" || key == "a") && !full) return false;
+    if (key == "B" || key == "b") return true;
+  }
+}
+
+// Moves the highlight with Up and Down; any other key picks the highlighted game.
+int ChooseGameToSaveOver(Game& g, int listed) {
+  PrintAt(g, 21, 21, "Use the UP/DOWN arrow keys to highlight");
+  PrintAt(g, 22, 21, "the game you wish to save over, then   ");
+  PrintAt(g, 23, 21, "press any key to save your game.       ");
+  PrintAt(g, 24, 21, std::string(39, ' '));
+  PrintAt(g, 25, 21, std::string(39, ' '));
+  int highlighted = 1;
+  g.video.SetTextColour(12);
+  if (listed >= 1) PrintDescription(g, 1, 12);
+  for (;;) {
+    WaitLastKey(g);
+    int next = highlighted;
+    if (g.s.lastKey == keys::kUp) {
+      if (highlighted > 1) next = highlighted - 1;
+    } else if (g.s.lastKey == keys::kDown) {
+      if (highlighted < listed) next = highlighted + 1;
+    } else {
+      return highlighted;
+    }
+    if (next != highlighted) {
+      PrintDescription(g, highlighted, 14);
+      highlighted = next;
+      PrintDescription(g, highlighted, 12);
+    }
+  }
+}
+
+std::string EnterDescription(Game& g) {
+  Video& v = g.video;
+  v.SetTextColour(14);
+  for (int row = 23; row <= 25; ++row) PrintAt(g, row, 21, std::string(39, ' '));
+  PrintAt(g, 21, 21, "Enter a description for your game:     ");
+  PrintAt(g, 22, 20, "[" + std::string(41, ' ') + "]");
+  v.SetTextColour(12);
+  v.Locate(22, 21);
+  std::string text = g.keyboard.ReadLine("", true);
+  if (text.size() > kDescriptionLength) text.resize(kDescriptionLength);
+  return text;
+}
+
+// Reads the file again, decides, and writes the new copy in one step; false when the file
+// was left as it was.
+bool Rewrite(Game& g, int listed, int target) {
+  const SavedGamesFile file = ReadSavedGamesFile(g);
+  const SavedGame game = SavedGame::Of(g.s.gameDescriptions[target], g.s.Player());
+  const std::optional<std::vector<SavedGame>> games = GamesAfterSave(file, listed, target, game);
+  if (!games) return false;
+  for (int r = 1; r <= static_cast<int>(games->size()); ++r) {
+    g.s.gameDescriptions[r] = (*games)[r - 1].description;
+  }
+  return g.files.Replace(kSavedGamesFile, kSavedGamesTemp, FormatSavedGames(*games));
+}
+
+}  // namespace
+
+void SaveGame(Game& g) {
+  g.video.SetTextColour(14);
+  g.s.resultFlag = 0;
+  WaitLastKey(g);
+  const std::string answer = g.s.lastKey;
+  bool failed = false;
+  if (answer == "n" || answer == "N") {
+    g.s.resultFlag = 2;
+  } else if (answer == "y" || answer == "Y") {
+    const int listed = ShowList(g);
+    const int newPosition = listed + 1;
+    const bool full = newPosition > kSavedGameCapacity;
+    if (full) PrintAt(g, 21, 21, "You cannot save more than 10 games.");
+    const int target = ChooseNewOrOver(g, full) ? ChooseGameToSaveOver(g, listed) : newPosition;
+    g.s.gameDescriptions[target] = EnterDescription(g);
+    failed = !Rewrite(g, listed, target);
+  }
+  g.video.ClearScreen();
+  g.video.SetTextColour(14);
+  if (failed) ShowFileFailure(g, "Could not save the game.");
+}
+
+}  // namespace kelmo

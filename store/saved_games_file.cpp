@@ -1,0 +1,109 @@
+#include "store/saved_games_file.h"
+
+#include <cmath>
+
+#include "store/saved_games.h"
+
+namespace kelmo {
+
+namespace {
+
+// A slot value the record can hold: whole-number slots are ints, so anything beyond their
+// range is damage, not a value.
+bool Holdable(double v) { return std::fabs(v) < 2147483647.0; }
+
+std::optional<SavedGame> ReadRecord(TextReader& in) {
+  SavedGame game;
+  std::optional<std::string> description = in.ReadLine();
+  if (!description) return std::nullopt;
+  game.description = std::move(*description);
+  for (int n = 1; n <= kPlayerSlots; ++n) {
+    const std::optional<double> v = in.ReadNumber();
+    if (!v || !Holdable(*v)) return std::nullopt;
+    game.slots[n] = *v;
+  }
+  return game;
+}
+
+}  // namespace
+
+SavedGame SavedGame::Of(std::string description, const PlayerRecord& player) {
+  SavedGame game;
+  game.description = std::move(description);
+  for (int n = 1; n <= kPlayerSlots; ++n) game.slots[n] = player.Slot(n);
+  return game;
+}
+
+void SavedGame::CopyTo(PlayerRecord& player) const {
+  for (int n = 1; n <= kPlayerSlots; ++n) player.SetSlot(n, slots[n]);
+}
+
+SavedGamesFile ParseSavedGames(TextReader& in) {
+  SavedGamesFile file;
+  file.opened = true;
+  const std::optional<double> count = in.ReadNumber();
+  if (!count) return file;
+
+  const bool countValid = *count == std::floor(*count) && *count >= 0 &&
+                          *count <= kSavedGameCapacity;
+  const double wanted = std::fmin(std::floor(*count), kSavedGameCapacity);
+  while (file.games.size() < wanted) {
+    std::optional<SavedGame> game = ReadRecord(in);
+    if (!game) return file;
+    file.games.push_back(std::move(*game));
+  }
+  if (!countValid) return file;
+  // Blank lines after the last record hold nothing; anything else is games we did not read.
+  while (!in.AtEnd()) {
+    if (!in.ReadLine()->empty()) return file;
+  }
+  file.whole = true;
+  return file;
+}
+
+TextWriter FormatSavedGames(const std::vector<SavedGame>& games) {
+  TextWriter w;
+  w.WriteNumber(static_cast<double>(games.size()));
+  for (const SavedGame& game : games) {
+    w.WriteLine(game.description);
+    for (int n = 1; n <= kPlayerSlots; ++n) w.WriteNumber(game.slots[n]);
+  }
+  return w;
+}
+
+SavedGamesFile ReadSavedGamesFile(Game& g) {
+  if (!EnsureSavedGamesFile(g)) return {};
+  std::optional<TextReader> in = g.files.OpenRead(kSavedGamesFile);
+  if (!in) return {};
+  return ParseSavedGames(*in);
+}
+
+std::optional<std::vector<SavedGame>> GamesAfterSave(const SavedGamesFile& file, int listedCount,
+                                                     int target, const SavedGame& game) {
+  // The player chose from the list as it was shown; a file that differs from it now would
+  // have the wrong game replaced.
+  if (!file.whole || static_cast<int>(file.games.size()) != listedCount || target < 1) {
+    return std::nullopt;
+  }
+  std::vector<SavedGame> games = file.games;
+  if (target <= static_cast<int>(games.size())) {
+    games[target - 1] = game;
+  } else {
+    if (games.size() >= kSavedGameCapacity) return std::nullopt;
+    games.push_back(game);
+  }
+  return games;
+}
+
+std::optional<std::vector<SavedGame>> GamesAfterDelete(const SavedGamesFile& file, int k,
+                                                       int listedCount) {
+  if (!file.whole || static_cast<int>(file.games.size()) != listedCount || k < 1 ||
+      k > listedCount) {
+    return std::nullopt;
+  }
+  std::vector<SavedGame> games = file.games;
+  games.erase(games.begin() + (k - 1));
+  return games;
+}
+
+}  // namespace kelmo
