@@ -89,15 +89,16 @@ void Video::FillBox(int x1, int y1, int x2, int y2, int colour) {
   ++version_;
 }
 
-// The outline is the rim of the digital disc of points nearer than radius + 1/2 to the
-// centre: the disc's points with a 4-neighbour outside it. Every 4-connected way out of the
-// disc crosses the rim, so a fill from the centre in the rim's colour stays inside.
+// The outline is the rim of the digital disc x*x + y*y <= r*(r+1) (for a whole radius the
+// points of the classic midpoint circle): the disc's points with a 4-neighbour outside it.
+// Every 4-connected way out of the disc crosses the rim, so a fill from the centre in the
+// rim's colour stays inside.
 void Video::DrawCircle(int x, int y, double radius, int colour) {
   cursorX_ = x;
   cursorY_ = y;
   const double r = radius > 0 ? radius : 0;
-  const double limit = (r + 0.5) * (r + 0.5);
-  const auto inDisc = [limit](int i, int j) { return double(i) * i + double(j) * j < limit; };
+  const double limit = r * (r + 1);
+  const auto inDisc = [limit](int i, int j) { return double(i) * i + double(j) * j <= limit; };
   const int extent = static_cast<int>(r + 0.5) + 1;
   for (int j = -extent; j <= extent; ++j) {
     for (int i = -extent; i <= extent; ++i) {
