@@ -1,0 +1,113 @@
+#include "shell/saved_games_browser.h"
+
+#include <string>
+
+#include "store/saved_games.h"
+
+namespace kelmo {
+
+namespace {
+
+void PrintAt(Video& v, int row, int column, const std::string& text) {
+  v.Locate(row, column);
+  v.PrintText(text, true);
+}
+
+void DrawBrowser(Game& g) {
+  Video& v = g.video;
+  v.SetTextColour(14);
+  v.DrawBox(144, 79, 496, 280, 14);
+  v.DrawLine(144, 96, 496, 96, 14);
+  PrintAt(v, 6, 35, "SAVED GAMES");
+  v.DrawBox(144, 312, 496, 436, 14);
+  PrintAt(v, 21, 21, "Use the UP/DOWN arrow keys to highlight");
+  PrintAt(v, 22, 21, "the game you wish to play, then press one");
+  PrintAt(v, 23, 21, "of the following:");
+  PrintAt(v, 25, 30, "lay Highlighted Game");
+  PrintAt(v, 26, 30, "elete Game from the List");
+  PrintAt(v, 27, 30, "eturn to the Game Menu");
+  v.SetTextColour(12);
+  PrintAt(v, 25, 29, "P");
+  PrintAt(v, 26, 29, "D");
+  PrintAt(v, 27, 29, "R");
+}
+
+// Reads and lists the saved games, game 1 highlighted; returns how many there are.
+int ListGames(Game& g) {
+  Video& v = g.video;
+  const int listedCount = ReadSavedGameList(g);
+  if (listedCount < 1) {
+    v.SetTextColour(12);
+    PrintAt(v, 8, 21, "There are no saved games");
+    g.clock.Sleep(4);  // a key ends it early and stays queued for the browser
+    v.SetTextColour(14);
+    return listedCount;
+  }
+  for (int k = 1; k <= listedCount; ++k) {
+    v.SetTextColour(k == 1 ? 12 : 14);
+    PrintAt(v, 7 + k, 21, g.s.gameDescriptions.at(k));
+  }
+  v.SetTextColour(14);
+  return listedCount;
+}
+
+// Moves the highlight from game `from` to game `to`; the text colour stays light red.
+void MoveHighlight(Game& g, int from, int to) {
+  Video& v = g.video;
+  v.SetTextColour(14);
+  PrintAt(v, 7 + from, 21, g.s.gameDescriptions.at(from));
+  v.SetTextColour(12);
+  PrintAt(v, 7 + to, 21, g.s.gameDescriptions.at(to));
+}
+
+}  // namespace
+
+BrowserOutcome BrowseSavedGames(Game& g) {
+  Video& v = g.video;
+  GameState& s = g.s;
+  v.ClearScreen();
+  for (;;) {  // one pass per drawing of the list
+    DrawBrowser(g);
+    const int listedCount = ListGames(g);
+    int highlighted = 1;
+    bool redraw = false;
+    while (!redraw) {
+      WaitLastKey(g);
+      const std::string& key = s.lastKey;
+      if (key == keys::kUp) {
+        if (highlighted != 1 && listedCount >= 1) {
+          MoveHighlight(g, highlighted, highlighted - 1);
+          --highlighted;
+        }
+      } else if (key == keys::kDown) {
+        if (highlighted != listedCount && listedCount >= 1) {
+          MoveHighlight(g, highlighted, highlighted + 1);
+          ++highlighted;
+        }
+      } else if (key == "p" || key == "P") {
+        if (listedCount <= 0) return BrowserOutcome::kBackToPlayerOne;
+        LoadSavedGame(g, highlighted, s.currentPlayer, listedCount);
+        v.ClearScreen();
+        return BrowserOutcome::kLoaded;
+      } else if (key == "d" || key == "D") {
+        v.Locate(29, 15);
+        v.PrintText("Are you sure you want to delete this game?  (Y or N)", false);
+        WaitLastKey(g);
+        if (s.lastKey == "y" || s.lastKey == "Y") {
+          if (listedCount <= 0) return BrowserOutcome::kBackToPlayerOne;
+          DeleteSavedGame(g, highlighted, listedCount);
+          v.ClearScreen();
+        } else {
+          // Drawn again over the old list, without clearing the screen.
+          v.Locate(29, 15);
+          v.PrintText(std::string(52, ' '), false);
+        }
+        redraw = true;
+      } else if (key == "r" || key == "R") {
+        return BrowserOutcome::kBackToPlayerOne;
+      }
+    }
+  }
+}
+
+}  // namespace kelmo

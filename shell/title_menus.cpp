@@ -1,0 +1,204 @@
+#include "shell/title_menus.h"
+
+#include <string>
+
+#include "game/reset_player.h"
+#include "shell/difficulty.h"
+#include "shell/instructions.h"
+#include "shell/saved_games_browser.h"
+#include "store/top_ten.h"
+
+namespace kelmo {
+
+namespace {
+
+// Where a menu sends the player next.
+enum class Next {
+  kTitle,          // the title screen, shown afresh
+  kGameTypeMenus,  // the game-type menu of each player
+  kPlay,           // a game is set up: back to the main loop
+};
+
+void PrintAt(Video& v, int row, int column, const std::string& text, bool endLine = true) {
+  v.Locate(row, column);
+  v.PrintText(text, endLine);
+}
+
+// Whatever the last game left behind is cleared; level and the difficulty slots stay.
+void ResetForTitle(GameState& s) {
+  s.soundOn = 1;
+  s.gameMode = 0;
+  for (int p = 1; p <= 2; ++p) {
+    for (int n = 2; n <= 16; ++n) s.players[p].SetSlot(n, 0);
+  }
+  s.lastTopTenScore[1] = 0;
+  s.lastTopTenScore[2] = 0;
+  s.heartMarks.clear();
+}
+
+void DrawTitleScreen(Game& g) {
+  Video& v = g.video;
+  v.ClearScreen();
+  v.SetGraphicsMode();
+  v.DrawBox(1, 1, 639, 479, 12);
+  v.SetTextColour(14);
+  PrintAt(v, 6, 36, " KELMO  ");
+  PrintAt(v, 12, 27, "by ", false);
+  v.PrintText(g.s.publisherName, true);
+  PrintAt(v, 14, 34, "Version  3.0");
+  PrintAt(v, 29, 19, "Press a letter to choose an option", false);
+  PrintAt(v, 17, 31, "Select Game Option");
+  PrintAt(v, 19, 29, "- 1 Player                ");
+  PrintAt(v, 20, 29, "- 2 Player                ");
+  PrintAt(v, 21, 29, "- Practice Mode           ");
+  PrintAt(v, 22, 29, "- Utilities               ");
+  PrintAt(v, 23, 29, "- Quit                    ");
+  v.SetTextColour(12);
+  const char* letters[] = {"A", "B", "C", "D", "E"};
+  for (int i = 0; i < 5; ++i) PrintAt(v, 19 + i, 27, letters[i]);
+  v.DrawBox(195, 250, 440, 374, 12);
+  v.DrawLine(195, 275, 440, 275, 12);
+  v.SetTextColour(14);
+}
+
+void DrawUtilityMenu(Game& g) {
+  Video& v = g.video;
+  v.FillBox(194, 352, 441, 410, 0);
+  v.SetTextColour(14);
+  PrintAt(v, 17, 29, "Select Utility Option");
+  PrintAt(v, 19, 29, "- Clear Top Ten Scoreboard");
+  PrintAt(v, 20, 29, "- View Top Ten Scoreboard ");
+  PrintAt(v, 21, 29, "- Read Game Instructions  ");
+  PrintAt(v, 22, 27, std::string(28, ' '));  // columns 27 to 54: no main-menu entry is left
+  v.SetTextColour(12);
+  PrintAt(v, 19, 27, "A");
+  PrintAt(v, 20, 27, "B");
+  PrintAt(v, 21, 27, "C");
+  v.DrawBox(195, 250, 440, 358, 12);
+  v.DrawLine(195, 275, 440, 275, 12);
+  v.SetTextColour(14);
+}
+
+Next UtilityMenu(Game& g) {
+  DrawUtilityMenu(g);
+  for (;;) {
+    const std::string key = WaitKey(g);
+    if (key == "a" || key == "A") {
+      ClearTopTen(g);
+      return Next::kTitle;
+    }
+    if (key == "b" || key == "B") {
+      ViewTopTen(g);
+      return Next::kTitle;
+    }
+    if (key == "c" || key == "C") {
+      ShowInstructions(g);
+      return Next::kTitle;
+    }
+  }
+}
+
+Next MainMenu(Game& g) {
+  GameState& s = g.s;
+  for (;;) {
+    FlushKeys(g);  // nothing typed before the menu is taken as a choice
+    WaitLastKey(g);
+    const std::string& key = s.lastKey;
+    if (key == "a" || key == "A") {
+      s.playerCount = 1;
+      return Next::kGameTypeMenus;
+    }
+    if (key == "b" || key == "B") {
+      s.playerCount = 2;
+      return Next::kGameTypeMenus;
+    }
+    if (key == "c" || key == "C") {
+      // Practice: one life on level 1, no difficulty asked; slots 17..30 stay as left.
+      s.playerCount = 1;
+      s.players[1].level = 1;
+      s.players[1].lives = 1;
+      s.gameMode = kPracticeMode;
+      g.video.ClearScreen();
+      return Next::kPlay;
+    }
+    if (key == "d" || key == "D") return UtilityMenu(g);
+    if (key == "e" || key == "E") throw ProgramExit{0};
+  }
+}
+
+void DrawGameTypeMenu(Game& g) {
+  Video& v = g.video;
+  v.FillBox(194, 352, 441, 410, 0);
+  v.SetTextColour(14);
+  PrintAt(v, 17, 27, "        PLAYER ", false);
+  v.PrintNumber(g.s.currentPlayer, false);
+  v.PrintText("     ", true);
+  PrintAt(v, 19, 27, "     Select Game Type      ");
+  PrintAt(v, 20, 27, std::string(27, ' '));
+  PrintAt(v, 21, 29, "- New Game              ");
+  PrintAt(v, 22, 29, "- Continue Saved Game   ");
+  PrintAt(v, 24, 29, "- Cancel, Return to Menu");
+  v.SetTextColour(12);
+  PrintAt(v, 21, 27, "A");
+  PrintAt(v, 22, 27, "B");
+  PrintAt(v, 24, 27, "C");
+  v.DrawBox(195, 250, 440, 390, 12);
+  v.DrawLine(195, 275, 440, 275, 12);
+  v.SetTextColour(14);
+}
+
+// The choice of one player; kGameTypeMenus asks for the menus again from player 1.
+Next GameTypeChoice(Game& g) {
+  DrawGameTypeMenu(g);
+  for (;;) {
+    const std::string key = WaitKey(g);
+    if (key == "a" || key == "A") {
+      ResetPlayer(g);
+      SelectDifficulty(g);
+      return Next::kPlay;
+    }
+    if (key == "b" || key == "B") {
+      return BrowseSavedGames(g) == BrowserOutcome::kLoaded ? Next::kPlay
+                                                            : Next::kGameTypeMenus;
+    }
+    if (key == "c" || key == "C") return Next::kTitle;
+  }
+}
+
+Next GameTypeMenus(Game& g) {
+  GameState& s = g.s;
+  for (;;) {
+    g.video.ClearScreen();
+    Next next = Next::kPlay;
+    for (s.currentPlayer = 1; s.currentPlayer <= s.playerCount; ++s.currentPlayer) {
+      next = GameTypeChoice(g);
+      if (next != Next::kPlay) break;
+    }
+    if (next == Next::kTitle) return Next::kTitle;
+    if (next == Next::kPlay) {
+      // The loop has run past the last player; the main loop starts its own count.
+      s.currentPlayer = s.playerCount;
+      g.video.ClearScreen();
+      return Next::kPlay;
+    }
+  }
+}
+
+}  // namespace
+
+void RunTitleMenus(Game& g) {
+  Next next = Next::kTitle;
+  for (;;) {
+    if (next == Next::kTitle) {
+      ResetForTitle(g.s);
+      DrawTitleScreen(g);
+      next = MainMenu(g);
+    } else if (next == Next::kGameTypeMenus) {
+      next = GameTypeMenus(g);
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace kelmo
