@@ -42,7 +42,8 @@ class TextWriter {
   std::string contents_;
 };
 
-// Text files in one directory (the working directory of the game).
+// Text files in one directory (the working directory of the game). Names are plain file
+// names; one with a '/' (or empty, "." or "..") fails every operation.
 class Files {
  public:
   explicit Files(std::filesystem::path dir = ".");
@@ -60,7 +61,9 @@ class Files {
 
   std::filesystem::path PathOf(std::string_view name) const { return dir_ / name; }
 
-  // For tests: consulted before every operation; answering true makes that operation fail.
+  // For tests: consulted before every operation with the file it acts on (for a rename the
+  // file renamed, for Replace the temporary file until it has been renamed); answering true
+  // makes that operation fail as if the system had failed it.
   std::function<bool(FileOp, std::string_view name)> failWhen;
 
  private:

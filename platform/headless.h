@@ -25,7 +25,8 @@ class Headless : public Backend {
   // Typed at modelled time `at` (or as soon after it as the keys before it allow).
   void TypeAt(double at, std::string key);
 
-  // Modelled seconds the program may wait once the script is used up.
+  // Modelled seconds the program may wait once the script is used up, or with a Type key
+  // pending while it never asks for a key; then Advance throws ScriptEnded.
   double waitBound = 60;
 
   bool ScriptDone() const { return script_.empty(); }
