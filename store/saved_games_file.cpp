@@ -41,6 +41,11 @@ void SavedGame::CopyTo(PlayerRecord& player) const {
 SavedGamesFile ParseSavedGames(TextReader& in) {
   SavedGamesFile file;
   file.opened = true;
+  // An empty file holds no games, so nothing is lost by writing over it.
+  if (in.AtEnd()) {
+    file.whole = true;
+    return file;
+  }
   const std::optional<double> count = in.ReadNumber();
   if (!count) return file;
 
