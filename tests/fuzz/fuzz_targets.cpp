@@ -1,0 +1,185 @@
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "game/game.h"
+#include "platform/headless.h"
+#include "store/saved_games.h"
+#include "store/saved_games_file.h"
+#include "store/top_ten.h"
+#include "store/top_ten_file.h"
+
+namespace {
+
+using namespace kelmo;
+
+#define CHECK(cond)                                                      \
+  do {                                                                   \
+    if (!(cond)) {                                                       \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                      \
+    }                                                                    \
+  } while (0)
+
+// One directory for the whole run, in memory when the system has a tmpfs: every rewrite
+// flushes its file to disk.
+const std::filesystem::path& Dir() {
+  static const std::filesystem::path dir = [] {
+    std::filesystem::path base = "/dev/shm";
+    if (::access(base.c_str(), W_OK) != 0) base = std::filesystem::temp_directory_path();
+    std::filesystem::path d = base / ("kelmo-fuzz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    std::atexit([] { std::filesystem::remove_all(Dir()); });
+    return d;
+  }();
+  return dir;
+}
+
+// A fresh game over the headless back end, the scripted keys typed in order.
+struct Run {
+  Headless backend;
+  Platform platform{backend, Dir()};
+  Game g{platform};
+  Run() { backend.waitBound = 5; }
+};
+
+void Put(const char* name, const std::uint8_t* data, std::size_t size) {
+  std::ofstream(Dir() / name, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+std::string Get(const char* name) {
+  std::ifstream in(Dir() / name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void Play(Run& r, void (*operation)(Game&)) {
+  try {
+    operation(r.g);
+  } catch (const ScriptEnded&) {
+    CHECK(!"waited for a key the script did not give");
+  }
+}
+
+SavedGamesFile Parse(const std::string& text, Run& r) {
+  std::ofstream(Dir() / "parse.tmp", std::ios::binary | std::ios::trunc) << text;
+  std::optional<TextReader> in = r.platform.files.OpenRead("parse.tmp");
+  CHECK(in);
+  return ParseSavedGames(*in);
+}
+
+// The file after a rewrite reads back whole, and the same once written again.
+void CheckWritten(const std::string& text, std::size_t games, Run& r) {
+  const SavedGamesFile again = Parse(text, r);
+  CHECK(again.whole);
+  CHECK(again.games.size() == games);
+  CHECK(FormatSavedGames(again.games).Contents() == text);
+}
+
+}  // namespace
+
+int FuzzSavedGames(const std::uint8_t* data, std::size_t size) {
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  Put(kSavedGamesFile, data, size);
+  SavedGamesFile file;
+  int listed = 0;
+  {
+    Run r;
+    file = ReadSavedGamesFile(r.g);
+    CHECK(file.opened);
+    CHECK(file.games.size() <= kSavedGameCapacity);
+    listed = ReadSavedGameList(r.g);
+    CHECK(listed == static_cast<int>(file.games.size()));
+    for (int k = 1; k <= listed; ++k) {
+      const int p = 1 + k % 2;
+      LoadSavedGame(r.g, k, p, listed);
+      const PlayerRecord& player = r.g.s.players[p];
+      CHECK(r.g.s.gameDescriptions[k] == file.games[k - 1].description);
+      CHECK(player.score == std::floor(file.games[k - 1].slots[6]));
+      CHECK(player.scoreFactor == file.games[k - 1].slots[26]);
+      CHECK(r.g.s.lastTopTenScore[p] == player.score);
+    }
+    CHECK(Get(kSavedGamesFile) == original);  // reading changes nothing
+  }
+
+  // Saving over game 1 (or as game 1 into an empty file), through the whole dialogue.
+  {
+    Run r;
+    r.g.s.currentPlayer = 1;
+    r.g.s.players[1].SetSlot(26, 0.5);
+    r.backend.Type("y");
+    r.backend.Type("B");
+    r.backend.Type("x");
+    r.backend.TypeText("fuzz\r");
+    Play(r, SaveGame);
+    const std::string now = Get(kSavedGamesFile);
+    if (file.whole) {
+      CheckWritten(now, std::max<std::size_t>(file.games.size(), 1), r);
+      CHECK(Parse(now, r).games[0].description == "fuzz");
+    } else {
+      CHECK(now == original);
+    }
+  }
+
+  Put(kSavedGamesFile, data, size);
+  {
+    Run r;
+    DeleteSavedGame(r.g, 1, listed);
+    const std::string now = Get(kSavedGamesFile);
+    if (file.whole && listed >= 1) {
+      CheckWritten(now, file.games.size() - 1, r);
+    } else {
+      CHECK(now == original);
+    }
+  }
+  return 0;
+}
+
+int FuzzTopTen(const std::uint8_t* data, std::size_t size) {
+  const std::string original(reinterpret_cast<const char*>(data), size);
+  Put(kTopTenFile, data, size);
+  // The candidate's score comes from the input too.
+  int score = 0;
+  for (std::size_t i = 0; i < size && i < 3; ++i) score = score * 256 + data[i];
+
+  Run r;
+  r.g.s.currentPlayer = 2;
+  r.g.s.players[2].score = score;
+  r.g.s.players[2].level = 7;
+  const int place = TopTenPlace(r.g);
+  CHECK(place >= 1 && place <= 11);
+  CHECK(r.g.s.topScores[place] == score);
+  if (place > 1) CHECK(!(r.g.s.topScores[place - 1] < score));
+  CHECK(Get(kTopTenFile) == original);
+
+  r.backend.TypeText("Zed\r");
+  Play(r, TopTenScreen);
+  const std::string now = Get(kTopTenFile);
+  if (place <= 10) {
+    // A whole file of 30 lines that reads back as it was written.
+    std::ofstream(Dir() / "parse.tmp", std::ios::binary | std::ios::trunc) << now;
+    std::optional<TextReader> in = r.platform.files.OpenRead("parse.tmp");
+    CHECK(in);
+    GameState s;
+    ParseTopTen(s, *in);
+    CHECK(s.topNames[place] == "Zed");
+    CHECK(FormatTopTen(s).Contents() == now);
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i + 1 < now.size(); ++i) lines += now[i] == '\r' && now[i + 1] == '\n';
+    CHECK(lines == 30);
+  } else {
+    CHECK(now == original);
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Feeds every file of the seed corpora through the fuzz entry points, so that the normal test
+// build keeps them passing: replay_corpus <target> <directory>...
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "tests/fuzz/fuzz_targets.h"
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s saved_games|top_ten <directory>...\n", argv[0]);
+    return 2;
+  }
+  const bool savedGames = std::strcmp(argv[1], "saved_games") == 0;
+  if (!savedGames && std::strcmp(argv[1], "top_ten") != 0) return 2;
+  int files = 0;
+  for (int i = 2; i < argc; ++i) {
+    for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+      const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+      if (savedGames) {
+        FuzzSavedGames(data, bytes.size());
+      } else {
+        FuzzTopTen(data, bytes.size());
+      }
+      ++files;
+    }
+  }
+  std::printf("%d files replayed\n", files);
+  return files > 0 ? 0 : 1;
+}
