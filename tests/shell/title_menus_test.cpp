@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -166,7 +167,8 @@ TEST(TitleScreen, ResetsWhatTheLastGameLeftAndKeepsLevelAndDifficulty) {
   for (int p = 1; p <= 2; ++p) {
     for (int n = 1; n <= kPlayerSlots; ++n) {
       const double kept = Sample(p).Slot(n);
-      EXPECT_EQ(s.players[p].Slot(n), n >= 2 && n <= 16 ? 0 : kept) << "player " << p << " slot " << n;
+      EXPECT_EQ(s.players[p].Slot(n), n >= 2 && n <= 16 ? 0 : kept)
+          << "player " << p << " slot " << n;
     }
   }
   EXPECT_EQ(s.lastTopTenScore[1], 0);
