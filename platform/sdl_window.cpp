@@ -20,6 +20,10 @@ namespace {
 constexpr double kMaxLag = 0.02;
 // Longest sleep between two looks at the window's events.
 constexpr double kSleepSlice = 0.01;
+// The program may run ahead of the wall clock by this much before it is put to sleep, so
+// that it wakes about a hundred times a second rather than at every sync; well under a
+// display frame, so nothing shows late.
+constexpr double kMaxLead = 0.008;
 
 }  // namespace
 
@@ -198,6 +202,7 @@ void SdlWindow::Impl::Present(const Platform& p) {
 
 double SdlWindow::Advance(double model, Platform& p) {
   Impl& w = *impl_;
+  bool sleeping = false;  // once asleep, until the wall clock has caught up
   for (;;) {
     w.Pump(p);
     double wall = w.Wall();
@@ -207,7 +212,12 @@ double SdlWindow::Advance(double model, Platform& p) {
       w.presented = wall;
       wall = w.Wall();
     }
-    if (model <= wall) return wall > model + kMaxLag ? wall - kMaxLag : model;
+    if (sleeping) {
+      if (model <= wall) return model;
+    } else {
+      if (model <= wall + kMaxLead) return wall > model + kMaxLag ? wall - kMaxLag : model;
+      sleeping = true;
+    }
     double sleep = std::min(model - wall, kSleepSlice);
     if (w.Due(p)) sleep = std::min(sleep, std::max(0.0, w.presented + w.frame - wall));
     std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
