@@ -1,6 +1,9 @@
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <cstdio>
@@ -31,17 +34,39 @@ using namespace kelmo;
   } while (0)
 
 // One directory for the whole run, in memory when the system has a tmpfs: every rewrite
-// flushes its file to disk.
-const std::filesystem::path& Dir() {
-  static const std::filesystem::path dir = [] {
+// flushes its file to disk. libFuzzer may end the process without running destructors, so
+// directories that dead runs left behind are removed at the start.
+class FuzzDir {
+ public:
+  FuzzDir() {
     std::filesystem::path base = "/dev/shm";
     if (::access(base.c_str(), W_OK) != 0) base = std::filesystem::temp_directory_path();
-    std::filesystem::path d = base / ("kelmo-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    std::atexit([] { std::filesystem::remove_all(Dir()); });
-    return d;
-  }();
-  return dir;
+    const std::string prefix = "kelmo-fuzz-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      const long pid = std::atol(name.c_str() + prefix.size());
+      if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        std::filesystem::remove_all(entry.path(), ec);
+      }
+    }
+    path_ = base / (prefix + std::to_string(::getpid()));
+    std::filesystem::create_directories(path_);
+  }
+  ~FuzzDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& Dir() {
+  static const FuzzDir dir;
+  return dir.path();
 }
 
 // A fresh game over the headless back end, the scripted keys typed in order.
