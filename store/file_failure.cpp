@@ -9,6 +9,9 @@ void ShowFileFailure(Game& g, std::string_view text) {
   g.video.SetTextColour(kFailureColour);
   g.video.Locate(kFailureRow, 1);
   g.video.PrintText(text, false);
+  // Most failures are followed by a fresh screen: give the player time to read the line.
+  // A key ends the wait early and is then taken as usual.
+  g.clock.Sleep(kFailureSeconds);
   // The dialogue that was interrupted goes on where it was.
   g.video.SetTextColour(colour);
   g.video.Locate(row, column);
