@@ -97,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Harness& h) { h.backend.TypeText("ME\r"); }, TopTenScreen},
         Faulted{"top-ten erase", kTopTenFile, kTopTenTemp,
                 test::TopTenText({{"ANNA", 9000, 20}}), test::ErasedTopTenText(),
-                [](Harness& h) { h.backend.Type("y"); }, ClearTopTen}));
+                [](Harness& h) { h.backend.Type("y"); }, ClearTopTen}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace kelmo

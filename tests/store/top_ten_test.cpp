@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 101, 10},
         InsertCase{"equal to place 3, above place 4", {9000, 7000, 5000, 4000}, 5000, 4},
         InsertCase{"equal to place 1", {9000, 7000}, 9000, 2},
-        InsertCase{"above place 1", {9000, 7000}, 9001, 1}));
+        InsertCase{"above place 1", {9000, 7000}, 9001, 1}),
+    test::CaseName());
 
 TEST(TopTen, InsertionShiftsTheLowerPlacesAndDropsPlaceTen) {
   Harness h;
@@ -222,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "ANN", 0, 3, "BO", 40},
         DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n", "ANN", 50,
                       3, "", 0},
-        DamagedTopTen{"empty file", "", "", 0, 0, "", 0}));
+        DamagedTopTen{"empty file", "", "", 0, 0, "", 0}),
+    test::CaseName());
 
 TEST(TopTen, ClearAsksAndErasesOnlyOnYes) {
   const std::string table = TopTenText({{"ANNA", 9000, 20}});

@@ -1,4 +1,7 @@
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -46,6 +49,18 @@ struct Harness {
   Platform platform;
   Game g;
   int exitStatus = -1;
+};
+
+// Names the cases of a parameterised test after their `what` member ("save over a game" →
+// save_over_a_game), so that a failure says which case it was.
+struct CaseName {
+  template <class P>
+  std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+    std::string name;
+    for (const char c : std::string(info.param.what))
+      name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + "_" + std::to_string(info.index);
+  }
 };
 
 }  // namespace kelmo::test
