@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
     old = {x, y};
     p.clock.Spend(pace::kStepPass);
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  std::printf("headless_steps_bench: %ld steps in %.3f s real = %.2f million steps a second (%.0f s modelled)\n",
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  std::printf("headless_steps_bench: %ld steps in %.3f s real = %.2f million steps a second"
+              " (%.0f s modelled)\n",
               steps, wall, steps / wall / 1e6, p.clock.Model());
 }

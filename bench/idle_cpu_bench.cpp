@@ -40,9 +40,11 @@ int main(int argc, char** argv) {
       p.keyboard.PollKey();
       ++polls;
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = CpuSeconds() - cpu0;
-    std::printf("idle_cpu_bench: %.2f s waiting for a key (%ld polls): %.3f s CPU = %.2f%% of one core (target < 2%%)\n",
+    std::printf("idle_cpu_bench: %.2f s waiting for a key (%ld polls): %.3f s CPU"
+                " = %.2f%% of one core (target < 2%%)\n",
                 wall, polls, cpu, 100 * cpu / wall);
   } catch (const ProgramExit& e) {
     return e.status;

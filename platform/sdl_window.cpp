@@ -69,6 +69,13 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
   w.video = true;
+  // Without a display SDL falls back to drivers that show nothing; a game nobody can see
+  // must not start unless they were asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+      SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr)
+    throw std::runtime_error(
+        "no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set)");
 
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};

@@ -57,12 +57,13 @@ within 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
 xdotool key --delay 60 x shift+a Up KP_5
 within 10 test -s "$work/ready" || fail "the probe did not see four keys"
 echo="x A 0,72 0,76"
-[ "$(cat "$work/ready")" = "$echo" ] || fail "the probe read \"$(cat "$work/ready")\", expected \"$echo\""
+got=$(cat "$work/ready")
+[ "$got" = "$echo" ] || fail "the probe read \"$got\", expected \"$echo\""
 
 # Checks the window at scale $1 until it shows the picture (presenting may lag a resize).
 check_scale() {
   local scale=$1 tries=50
-  echo "$(date +%T.%N) checking scale $scale"
+  echo "checking the window at scale $scale"
   until xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null &&
         "$probe" check "$work/shot.xwd" "$scale" "$echo" >"$work/check.log" 2>&1; do
     tries=$((tries - 1))
