@@ -5,54 +5,12 @@
 set -uo pipefail
 probe=$1 xwd_text=$2 x11_close=$3
 
-for tool in Xvfb xdotool xwd; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, x11-apps)"
-    exit 77
-  fi
-done
+source "$(dirname "$0")/xvfb.sh"
 
-work=$(mktemp -d)
-xvfb_pid= probe_pid=
-cleanup() {
-  [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+"$probe" run "$work" 4 >"$work/app.log" 2>&1 &
+app_pid=$!
 
-fail() {
-  echo "FAIL: $*"
-  if [ -s "$work/probe.log" ]; then
-    echo "--- probe output"; cat "$work/probe.log"
-  fi
-  exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-within() {
-  local seconds=$1; shift
-  local tries=$((seconds * 10))
-  while ! "$@" 2>/dev/null; do
-    tries=$((tries - 1))
-    [ "$tries" -le 0 ] && return 1
-    sleep 0.1
-  done
-}
-
-# The server picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-within 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$work/display")
-
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$probe" run "$work" 4 >"$work/probe.log" 2>&1 &
-probe_pid=$!
-
-window=$(timeout 10 xdotool search --sync --name '^KELMO$' | head -n1)
-[ -n "$window" ] || fail "no window titled KELMO"
-within 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+find_window
 
 xdotool key --delay 60 x shift+a Up KP_5
 within 10 test -s "$work/ready" || fail "the probe did not see four keys"
@@ -97,9 +55,9 @@ keys=$(tr '\n' ' ' <"$work/keys")
 
 # Closing the window ends the program at once, with status 0.
 "$x11_close" "$window" || fail "cannot ask the window to close"
-within 10 eval '! kill -0 $probe_pid' || fail "the probe did not end when its window was closed"
-wait "$probe_pid"
+within 10 eval '! kill -0 $app_pid' || fail "the probe did not end when its window was closed"
+wait "$app_pid"
 status=$?
-probe_pid=
+app_pid=
 [ "$status" -eq 0 ] || fail "the probe ended with status $status after its window was closed"
 echo "PASS"

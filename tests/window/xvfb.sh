@@ -1,0 +1,52 @@
+# Sourced by the window tests: a private Xvfb server and the helpers the tests share.
+# Exits 77 (skipped) when Xvfb, xdotool or xwd is missing.
+
+for tool in Xvfb xdotool xwd; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, x11-apps)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid= app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/app.log" ]; then
+    echo "--- program output"; cat "$work/app.log"
+  fi
+  exit 1
+}
+
+# Waits up to $1 seconds for the command after it to succeed.
+within() {
+  local seconds=$1; shift
+  local tries=$((seconds * 10))
+  while ! "$@" 2>/dev/null; do
+    tries=$((tries - 1))
+    [ "$tries" -le 0 ] && return 1
+    sleep 0.1
+  done
+}
+
+# The server picks a free display itself and tells its number.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+within 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+export DISPLAY=:$(head -n1 "$work/display")
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+
+# The window titled KELMO, focused.
+find_window() {
+  window=$(timeout 10 xdotool search --sync --name '^KELMO$' | head -n1)
+  [ -n "$window" ] || fail "no window titled KELMO"
+  within 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+}
