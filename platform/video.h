@@ -77,6 +77,11 @@ class Video {
   // cursor never goes below row 30, so text run past the last row overwrites row 30.
   void PrintText(std::string_view text, bool endLine);
   void PrintNumber(double x, bool endLine);
+  // Locate, then PrintText.
+  void PrintAt(int row, int column, std::string_view text, bool endLine = true) {
+    Locate(row, column);
+    PrintText(text, endLine);
+  }
 
   // Read access, for the back ends and the tests.
   const std::uint8_t* Pixels() const { return pixels_.data(); }

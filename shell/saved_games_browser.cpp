@@ -8,28 +8,23 @@ namespace kelmo {
 
 namespace {
 
-void PrintAt(Video& v, int row, int column, const std::string& text) {
-  v.Locate(row, column);
-  v.PrintText(text, true);
-}
-
 void DrawBrowser(Game& g) {
   Video& v = g.video;
   v.SetTextColour(14);
   v.DrawBox(144, 79, 496, 280, 14);
   v.DrawLine(144, 96, 496, 96, 14);
-  PrintAt(v, 6, 35, "SAVED GAMES");
+  v.PrintAt(6, 35, "SAVED GAMES");
   v.DrawBox(144, 312, 496, 436, 14);
-  PrintAt(v, 21, 21, "Use the UP/DOWN arrow keys to highlight");
-  PrintAt(v, 22, 21, "the game you wish to play, then press one");
-  PrintAt(v, 23, 21, "of the following:");
-  PrintAt(v, 25, 30, "lay Highlighted Game");
-  PrintAt(v, 26, 30, "elete Game from the List");
-  PrintAt(v, 27, 30, "eturn to the Game Menu");
+  v.PrintAt(21, 21, "Use the UP/DOWN arrow keys to highlight");
+  v.PrintAt(22, 21, "the game you wish to play, then press one");
+  v.PrintAt(23, 21, "of the following:");
+  v.PrintAt(25, 30, "lay Highlighted Game");
+  v.PrintAt(26, 30, "elete Game from the List");
+  v.PrintAt(27, 30, "eturn to the Game Menu");
   v.SetTextColour(12);
-  PrintAt(v, 25, 29, "P");
-  PrintAt(v, 26, 29, "D");
-  PrintAt(v, 27, 29, "R");
+  v.PrintAt(25, 29, "P");
+  v.PrintAt(26, 29, "D");
+  v.PrintAt(27, 29, "R");
 }
 
 // Reads and lists the saved games, game 1 highlighted; returns how many there are.
@@ -38,14 +33,14 @@ int ListGames(Game& g) {
   const int listedCount = ReadSavedGameList(g);
   if (listedCount < 1) {
     v.SetTextColour(12);
-    PrintAt(v, 8, 21, "There are no saved games");
+    v.PrintAt(8, 21, "There are no saved games");
     g.clock.Sleep(4);  // a key ends it early and stays queued for the browser
     v.SetTextColour(14);
     return listedCount;
   }
   for (int k = 1; k <= listedCount; ++k) {
     v.SetTextColour(k == 1 ? 12 : 14);
-    PrintAt(v, 7 + k, 21, g.s.gameDescriptions.at(k));
+    v.PrintAt(7 + k, 21, g.s.gameDescriptions.at(k));
   }
   v.SetTextColour(14);
   return listedCount;
@@ -55,9 +50,9 @@ int ListGames(Game& g) {
 void MoveHighlight(Game& g, int from, int to) {
   Video& v = g.video;
   v.SetTextColour(14);
-  PrintAt(v, 7 + from, 21, g.s.gameDescriptions.at(from));
+  v.PrintAt(7 + from, 21, g.s.gameDescriptions.at(from));
   v.SetTextColour(12);
-  PrintAt(v, 7 + to, 21, g.s.gameDescriptions.at(to));
+  v.PrintAt(7 + to, 21, g.s.gameDescriptions.at(to));
 }
 
 }  // namespace

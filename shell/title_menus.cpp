@@ -19,11 +19,6 @@ enum class Next {
   kPlay,           // a game is set up: back to the main loop
 };
 
-void PrintAt(Video& v, int row, int column, const std::string& text, bool endLine = true) {
-  v.Locate(row, column);
-  v.PrintText(text, endLine);
-}
-
 // Whatever the last game left behind is cleared; level and the difficulty slots stay.
 void ResetForTitle(GameState& s) {
   s.soundOn = 1;
@@ -42,20 +37,20 @@ void DrawTitleScreen(Game& g) {
   v.SetGraphicsMode();
   v.DrawBox(1, 1, 639, 479, 12);
   v.SetTextColour(14);
-  PrintAt(v, 6, 36, " KELMO  ");
-  PrintAt(v, 12, 27, "by ", false);
+  v.PrintAt(6, 36, " KELMO  ");
+  v.PrintAt(12, 27, "by ", false);
   v.PrintText(g.s.publisherName, true);
-  PrintAt(v, 14, 34, "Version  3.0");
-  PrintAt(v, 29, 19, "Press a letter to choose an option", false);
-  PrintAt(v, 17, 31, "Select Game Option");
-  PrintAt(v, 19, 29, "- 1 Player                ");
-  PrintAt(v, 20, 29, "- 2 Player                ");
-  PrintAt(v, 21, 29, "- Practice Mode           ");
-  PrintAt(v, 22, 29, "- Utilities               ");
-  PrintAt(v, 23, 29, "- Quit                    ");
+  v.PrintAt(14, 34, "Version  3.0");
+  v.PrintAt(29, 19, "Press a letter to choose an option", false);
+  v.PrintAt(17, 31, "Select Game Option");
+  v.PrintAt(19, 29, "- 1 Player                ");
+  v.PrintAt(20, 29, "- 2 Player                ");
+  v.PrintAt(21, 29, "- Practice Mode           ");
+  v.PrintAt(22, 29, "- Utilities               ");
+  v.PrintAt(23, 29, "- Quit                    ");
   v.SetTextColour(12);
   const char* letters[] = {"A", "B", "C", "D", "E"};
-  for (int i = 0; i < 5; ++i) PrintAt(v, 19 + i, 27, letters[i]);
+  for (int i = 0; i < 5; ++i) v.PrintAt(19 + i, 27, letters[i]);
   v.DrawBox(195, 250, 440, 374, 12);
   v.DrawLine(195, 275, 440, 275, 12);
   v.SetTextColour(14);
@@ -65,15 +60,15 @@ void DrawUtilityMenu(Game& g) {
   Video& v = g.video;
   v.FillBox(194, 352, 441, 410, 0);
   v.SetTextColour(14);
-  PrintAt(v, 17, 29, "Select Utility Option");
-  PrintAt(v, 19, 29, "- Clear Top Ten Scoreboard");
-  PrintAt(v, 20, 29, "- View Top Ten Scoreboard ");
-  PrintAt(v, 21, 29, "- Read Game Instructions  ");
-  PrintAt(v, 22, 27, std::string(28, ' '));  // columns 27 to 54: no main-menu entry is left
+  v.PrintAt(17, 29, "Select Utility Option");
+  v.PrintAt(19, 29, "- Clear Top Ten Scoreboard");
+  v.PrintAt(20, 29, "- View Top Ten Scoreboard ");
+  v.PrintAt(21, 29, "- Read Game Instructions  ");
+  v.PrintAt(22, 27, std::string(28, ' '));  // columns 27 to 54: no main-menu entry is left
   v.SetTextColour(12);
-  PrintAt(v, 19, 27, "A");
-  PrintAt(v, 20, 27, "B");
-  PrintAt(v, 21, 27, "C");
+  v.PrintAt(19, 27, "A");
+  v.PrintAt(20, 27, "B");
+  v.PrintAt(21, 27, "C");
   v.DrawBox(195, 250, 440, 358, 12);
   v.DrawLine(195, 275, 440, 275, 12);
   v.SetTextColour(14);
@@ -130,18 +125,18 @@ void DrawGameTypeMenu(Game& g) {
   Video& v = g.video;
   v.FillBox(194, 352, 441, 410, 0);
   v.SetTextColour(14);
-  PrintAt(v, 17, 27, "        PLAYER ", false);
+  v.PrintAt(17, 27, "        PLAYER ", false);
   v.PrintNumber(g.s.currentPlayer, false);
   v.PrintText("     ", true);
-  PrintAt(v, 19, 27, "     Select Game Type      ");
-  PrintAt(v, 20, 27, std::string(27, ' '));
-  PrintAt(v, 21, 29, "- New Game              ");
-  PrintAt(v, 22, 29, "- Continue Saved Game   ");
-  PrintAt(v, 24, 29, "- Cancel, Return to Menu");
+  v.PrintAt(19, 27, "     Select Game Type      ");
+  v.PrintAt(20, 27, std::string(27, ' '));
+  v.PrintAt(21, 29, "- New Game              ");
+  v.PrintAt(22, 29, "- Continue Saved Game   ");
+  v.PrintAt(24, 29, "- Cancel, Return to Menu");
   v.SetTextColour(12);
-  PrintAt(v, 21, 27, "A");
-  PrintAt(v, 22, 27, "B");
-  PrintAt(v, 24, 27, "C");
+  v.PrintAt(21, 27, "A");
+  v.PrintAt(22, 27, "B");
+  v.PrintAt(24, 27, "C");
   v.DrawBox(195, 250, 440, 390, 12);
   v.DrawLine(195, 275, 440, 275, 12);
   v.SetTextColour(14);

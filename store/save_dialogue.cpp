@@ -10,14 +10,9 @@ namespace {
 
 constexpr int kDescriptionLength = 40;
 
-void PrintAt(Game& g, int row, int column, std::string_view text) {
-  g.video.Locate(row, column);
-  g.video.PrintText(text, true);
-}
-
 void PrintDescription(Game& g, int k, int colour) {
   g.video.SetTextColour(colour);
-  PrintAt(g, 7 + k, 21, g.s.gameDescriptions[k]);
+  g.video.PrintAt(7 + k, 21, g.s.gameDescriptions[k]);
 }
 
 // The list screen; returns listedCount.
@@ -26,7 +21,7 @@ int ShowList(Game& g) {
   v.ClearScreen();
   v.DrawBox(144, 79, 496, 280, 14);
   v.DrawLine(144, 96, 496, 96, 14);
-  PrintAt(g, 6, 35, "SAVED GAMES");
+  g.video.PrintAt(6, 35, "SAVED GAMES");
   v.DrawBox(144, 312, 496, 436, 14);
   v.SetTextColour(14);
   const int listed = ReadSavedGameList(g);
@@ -37,12 +32,12 @@ int ShowList(Game& g) {
 // "Save as a new game" or "Save over existing game"; true for the second.
 bool ChooseNewOrOver(Game& g, bool full) {
   for (;;) {
-    PrintAt(g, 22, 21, "Select an option below:");
-    PrintAt(g, 24, 26, "- Save as a new game");
-    PrintAt(g, 25, 26, "- Save over existing game");
+    g.video.PrintAt(22, 21, "Select an option below:");
+    g.video.PrintAt(24, 26, "- Save as a new game");
+    g.video.PrintAt(25, 26, "- Save over existing game");
     g.video.SetTextColour(12);
-    PrintAt(g, 24, 24, "A");
-    PrintAt(g, 25, 24, "B");
+    g.video.PrintAt(24, 24, "A");
+    g.video.PrintAt(25, 24, "B");
     g.video.SetTextColour(14);
     WaitLastKey(g);
     const std::string& key = g.s.lastKey;
@@ -53,11 +48,11 @@ bool ChooseNewOrOver(Game& g, bool full) {
 
 // Moves the highlight with Up and Down; any other key picks the highlighted game.
 int ChooseGameToSaveOver(Game& g, int listed) {
-  PrintAt(g, 21, 21, "Use the UP/DOWN arrow keys to highlight");
-  PrintAt(g, 22, 21, "the game you wish to save over, then   ");
-  PrintAt(g, 23, 21, "press any key to save your game.       ");
-  PrintAt(g, 24, 21, std::string(39, ' '));
-  PrintAt(g, 25, 21, std::string(39, ' '));
+  g.video.PrintAt(21, 21, "Use the UP/DOWN arrow keys to highlight");
+  g.video.PrintAt(22, 21, "the game you wish to save over, then   ");
+  g.video.PrintAt(23, 21, "press any key to save your game.       ");
+  g.video.PrintAt(24, 21, std::string(39, ' '));
+  g.video.PrintAt(25, 21, std::string(39, ' '));
   int highlighted = 1;
   g.video.SetTextColour(12);
   if (listed >= 1) PrintDescription(g, 1, 12);
@@ -82,9 +77,9 @@ int ChooseGameToSaveOver(Game& g, int listed) {
 std::string EnterDescription(Game& g) {
   Video& v = g.video;
   v.SetTextColour(14);
-  for (int row = 23; row <= 25; ++row) PrintAt(g, row, 21, std::string(39, ' '));
-  PrintAt(g, 21, 21, "Enter a description for your game:     ");
-  PrintAt(g, 22, 20, "[" + std::string(41, ' ') + "]");
+  for (int row = 23; row <= 25; ++row) g.video.PrintAt(row, 21, std::string(39, ' '));
+  g.video.PrintAt(21, 21, "Enter a description for your game:     ");
+  g.video.PrintAt(22, 20, "[" + std::string(41, ' ') + "]");
   v.SetTextColour(12);
   v.Locate(22, 21);
   std::string text = g.keyboard.ReadLine("", true);
@@ -119,7 +114,7 @@ void SaveGame(Game& g) {
     const int listed = ShowList(g);
     const int newPosition = listed + 1;
     const bool full = newPosition > kSavedGameCapacity;
-    if (full) PrintAt(g, 21, 21, "You cannot save more than 10 games.");
+    if (full) g.video.PrintAt(21, 21, "You cannot save more than 10 games.");
     const int target = ChooseNewOrOver(g, full) ? ChooseGameToSaveOver(g, listed) : newPosition;
     g.s.gameDescriptions[target] = EnterDescription(g);
     failed = !Rewrite(g, listed, target);

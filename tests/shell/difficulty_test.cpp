@@ -15,15 +15,6 @@ namespace {
 using test::Ended;
 using test::Harness;
 
-// The pixels of the whole surface.
-std::vector<int> Pixels(const Harness& h) {
-  std::vector<int> px;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) px.push_back(h.platform.video.GetPixel(x, y));
-  }
-  return px;
-}
-
 void TypeKeys(Harness& h, const std::vector<std::string>& keys) {
   for (const std::string& k : keys) h.backend.Type(k);
 }
@@ -125,7 +116,7 @@ TEST(SelectDifficulty, KeysOutsideOneToNineChangeNothingOnTheScreen) {
   ToDifficultyScreen(before, {});
   Harness after;
   ToDifficultyScreen(after, {"0", "x", "Q", keys::kUp, keys::kDown, keys::kEnter, " "});
-  EXPECT_TRUE(Pixels(before) == Pixels(after));
+  EXPECT_TRUE(before.Pixels() == after.Pixels());
   EXPECT_EQ(after.g.s.players[1].difficulty, 0);
 }
 

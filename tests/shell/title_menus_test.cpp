@@ -17,17 +17,8 @@ namespace {
 using test::Ended;
 using test::Harness;
 
-std::vector<int> Pixels(const Harness& h) {
-  std::vector<int> px;
-  px.reserve(kScreenWidth * kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) px.push_back(h.platform.video.GetPixel(x, y));
-  }
-  return px;
-}
-
 bool ScreenIsBlack(const Harness& h) {
-  for (const int p : Pixels(h)) {
+  for (const int p : h.Pixels()) {
     if (p != 0) return false;
   }
   return true;
@@ -275,7 +266,7 @@ TEST(Menus, UnknownKeysChangeNothingOnTheScreen) {
     std::vector<std::string> keys = m.keys;
     keys.insert(keys.end(), unknown.begin(), unknown.end());
     RunUntilWaiting(after, keys);
-    EXPECT_TRUE(Pixels(before) == Pixels(after));
+    EXPECT_TRUE(before.Pixels() == after.Pixels());
     EXPECT_EQ(after.g.s.playerCount, before.g.s.playerCount);
     EXPECT_EQ(after.g.s.currentPlayer, before.g.s.currentPlayer);
     EXPECT_EQ(after.FileText("tolva.fil"), before.FileText("tolva.fil"));
@@ -481,8 +472,8 @@ TEST(Browser, UpOnTheFirstAndDownOnTheLastChangeNothing) {
   RunUntilWaiting(firstAndUp, {"a", "b", keys::kUp});
   RunUntilWaiting(last, {"a", "b", keys::kDown, keys::kDown});
   RunUntilWaiting(lastAndDown, {"a", "b", keys::kDown, keys::kDown, keys::kDown});
-  EXPECT_TRUE(Pixels(first) == Pixels(firstAndUp));
-  EXPECT_TRUE(Pixels(last) == Pixels(lastAndDown));
+  EXPECT_TRUE(first.Pixels() == firstAndUp.Pixels());
+  EXPECT_TRUE(last.Pixels() == lastAndDown.Pixels());
 }
 
 TEST(Browser, PlayLoadsTheHighlightedGameWithoutAskingTheDifficulty) {

@@ -50,6 +50,11 @@ int Harness::CellColour(int row, int column) const {
   return colour;
 }
 
+std::vector<std::uint8_t> Harness::Pixels() const {
+  const std::uint8_t* px = platform.video.Pixels();
+  return {px, px + kScreenWidth * kScreenHeight};
+}
+
 std::string Harness::FileText(const std::string& name) const {
   std::ifstream in(dir.path() / name, std::ios::binary);
   std::ostringstream out;

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "platform/headless.h"
@@ -39,6 +41,8 @@ struct Harness {
   std::string Row(int row, int column = 1, int length = 80) const;
   // The colour of the glyph pixels of a cell; 0 when the cell is blank.
   int CellColour(int row, int column) const;
+  // The colour numbers of the whole surface, row by row.
+  std::vector<std::uint8_t> Pixels() const;
   // The contents of a file of the game's directory; empty when it does not exist.
   std::string FileText(const std::string& name) const;
   void WriteFile(const std::string& name, const std::string& contents) const;
