@@ -21,7 +21,7 @@ int ShowList(Game& g) {
   v.ClearScreen();
   v.DrawBox(144, 79, 496, 280, 14);
   v.DrawLine(144, 96, 496, 96, 14);
-  g.video.PrintAt(6, 35, "SAVED GAMES");
+  v.PrintAt(6, 35, "SAVED GAMES");
   v.DrawBox(144, 312, 496, 436, 14);
   v.SetTextColour(14);
   const int listed = ReadSavedGameList(g);
@@ -77,9 +77,9 @@ int ChooseGameToSaveOver(Game& g, int listed) {
 std::string EnterDescription(Game& g) {
   Video& v = g.video;
   v.SetTextColour(14);
-  for (int row = 23; row <= 25; ++row) g.video.PrintAt(row, 21, std::string(39, ' '));
-  g.video.PrintAt(21, 21, "Enter a description for your game:     ");
-  g.video.PrintAt(22, 20, "[" + std::string(41, ' ') + "]");
+  for (int row = 23; row <= 25; ++row) v.PrintAt(row, 21, std::string(39, ' '));
+  v.PrintAt(21, 21, "Enter a description for your game:     ");
+  v.PrintAt(22, 20, "[" + std::string(41, ' ') + "]");
   v.SetTextColour(12);
   v.Locate(22, 21);
   std::string text = g.keyboard.ReadLine("", true);
