@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/shell/watched_run.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {
@@ -174,7 +173,7 @@ struct PromptState {
 };
 
 std::vector<PromptState> WatchPrompt(int keysAhead, double forSeconds) {
-  test::WatchedGame w;
+  Harness w;
   for (int k = 0; k < keysAhead; ++k) w.platform.keyboard.Press(" ");
   w.backend.TypeAt(forSeconds, " ");
   w.backend.waitBound = 1;
@@ -183,7 +182,7 @@ std::vector<PromptState> WatchPrompt(int keysAhead, double forSeconds) {
   w.backend.watch = [&](double model, const Platform& p) {
     if (p.video.Version() == version) return;
     version = p.video.Version();
-    const std::string text = test::PixelRow(p, 29, 22, 35);
+    const std::string text = w.Row(29, 22, 35);
     if (seen.empty() || seen.back().text != text) seen.push_back({model, text});
   };
   EXPECT_EQ(w.Run(ContinuePrompt), Ended::kReturned);

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/shell/watched_run.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {
@@ -606,7 +605,7 @@ struct NoGamesTimes {
 };
 
 NoGamesTimes WatchNoGames(std::optional<double> keyAt) {
-  test::WatchedGame w;
+  Harness w;
   w.backend.waitBound = 6;
   // No saved-games file: it is created on reading, with no games.
   w.backend.Type("a");
@@ -618,11 +617,11 @@ NoGamesTimes WatchNoGames(std::optional<double> keyAt) {
     if (!t.shown) {
       if (p.video.Version() == version) return;
       version = p.video.Version();
-      if (test::PixelRow(p, 8, 21, 24) == "There are no saved games") t.shown = model;
+      if (w.Row(8, 21, 24) == "There are no saved games") t.shown = model;
       return;
     }
     if (!t.waitEnded && p.video.TextColour() == 14) t.waitEnded = model;
-    if (!t.menuBack && test::PixelRow(p, 19, 32, 16) == "Select Game Type") t.menuBack = model;
+    if (!t.menuBack && w.Row(19, 32, 16) == "Select Game Type") t.menuBack = model;
   };
   EXPECT_EQ(w.Run(RunTitleMenus), Ended::kScriptEnded);
   return t;

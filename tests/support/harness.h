@@ -26,6 +26,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The scripted back end, with a look at the program every time it hands modelled time over:
+// for what the screen shows while the program waits (a prompt's animation, a timed pause).
+class WatchedHeadless : public Headless {
+ public:
+  std::function<void(double model, const Platform& p)> watch;
+
+  double Advance(double model, Platform& p) override {
+    if (watch) watch(model, p);
+    return Headless::Advance(model, p);
+  }
+};
+
 // How a scripted run ended.
 enum class Ended { kReturned, kScriptEnded, kProgramExit };
 
@@ -49,7 +61,7 @@ struct Harness {
   bool FileExists(const std::string& name) const;
 
   TempDir dir;
-  Headless backend;
+  WatchedHeadless backend;
   Platform platform;
   Game g;
   int exitStatus = -1;
