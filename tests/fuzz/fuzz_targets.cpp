@@ -191,7 +191,10 @@ int FuzzTopTen(const std::uint8_t* data, std::size_t size) {
   r.backend.TypeText("Zed\r");
   Play(r, TopTenScreen);
   const std::string now = Get(kTopTenFile);
-  if (place <= 10) {
+  // The screen offers only a score above the one offered last (0 for a new game), whatever
+  // place TopTenPlace found for it.
+  const bool offered = score > r.g.s.lastTopTenScore[2];
+  if (offered && place <= 10) {
     // A whole file of 30 lines that reads back as it was written.
     std::ofstream(Dir() / "parse.tmp", std::ios::binary | std::ios::trunc) << now;
     std::optional<TextReader> in = r.platform.files.OpenRead("parse.tmp");
