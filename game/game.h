@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "game/game_state.h"
 #include "platform/platform.h"
 
@@ -24,6 +26,11 @@ struct Game {
   Random& random;
   GameState s;
 };
+
+// INT(r x n) for the next random number r: a whole number 0 .. n - 1.
+inline int RandomBelow(Game& g, double n) {
+  return static_cast<int>(std::floor(g.random.Rnd() * n));
+}
 
 // The three ways of waiting for the player.
 // Empties the key queue.

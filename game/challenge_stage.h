@@ -1,0 +1,9 @@
+#pragma once
+#include "game/game.h"
+
+namespace kelmo {
+
+// The themed stage of stageTheme, before its level.
+void PlayChallengeStage(Game& g);
+
+}  // namespace kelmo

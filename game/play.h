@@ -1,0 +1,34 @@
+#pragma once
+#include "game/game.h"
+
+namespace kelmo {
+
+// The hidden white box of the higher levels; kept for one level.
+struct BonusBox {
+  bool present = false;
+  bool shown = false;
+  int left = 0;
+  int top = 0;
+  int extraWidth = 0;
+  int extraHeight = 0;
+};
+
+// What PlayLevel keeps for one level only, outside the game state.
+struct LevelPlay {
+  int stepDelay = 0;  // empty delay iterations before each step
+  BonusBox bonusBox;
+  int heartEarned = 0;
+};
+
+// How a stop of the snake ended.
+enum class StopOutcome {
+  kStep,       // the snake was set going: step at once, without a look-ahead
+  kNextPass,   // the step loop starts its next pass from the beginning
+  kLevelOver,  // the level has ended (won, lost, quit or left through the passageway)
+};
+
+// Plays the tune, or sounds the tone, only while the sound is on.
+void PlayTuneIfOn(Game& g, std::string_view tune);
+void ToneIfOn(Game& g, int frequency, int ticks);
+
+}  // namespace kelmo

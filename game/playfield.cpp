@@ -1,0 +1,153 @@
+#include "game/playfield.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/pace.h"
+
+namespace kelmo {
+
+namespace {
+
+// Counts of the formulas grow with the level; a damaged saved game may hold any level, so
+// they are kept within what a drawing can hold.
+int Count(long long n) { return static_cast<int>(std::clamp<long long>(n, 0, 100000)); }
+
+}  // namespace
+
+void DrawPlayfield(Game& g) {
+  GameState& s = g.s;
+  const long long level = s.Player().level;
+  s.boxCount = Count(300 - level);
+  s.boxColour = 1;
+  DrawRandomBoxes(g);
+  if (level > 2) {
+    s.boxCount = Count((level - 1) / 2);
+    s.boxColour = 10;
+    DrawRandomBoxes(g);
+  }
+  if (level > 4) {
+    s.boxCount = Count(std::min<long long>((level - 2) / 3, 4));
+    s.blueHitsLeft = s.boxCount;
+    s.boxColour = 9;
+    DrawRandomBoxes(g);
+  }
+  if (level > 14) {
+    s.boxCount = Count((level - 12) / 3);
+    s.boxColour = 8;
+    DrawRandomBoxes(g);
+  }
+  if (level > 21) {
+    s.boxCount = Count((level - 19) / 3);
+    s.boxColour = 5;
+    DrawRandomBoxes(g);
+  }
+  if (level > 23) {
+    s.boxCount = Count((level - 19) / 3);
+    s.boxColour = 3;
+    DrawCrosses(g);
+  }
+  if (level > 27) {
+    s.boxCount = Count((level - 23) / 5);
+    s.boxColour = 6;
+    DrawDiscs(g);
+  }
+  g.video.FillBox(280, 368, 360, 394, 0);
+  DrawFrameAndWindow(g);
+}
+
+void DrawRandomBoxes(Game& g) {
+  const GameState& s = g.s;
+  for (int i = 1; i <= s.boxCount; ++i) {
+    const int x = RandomBelow(g, 638 - s.boxSize) + 2;
+    const int y = RandomBelow(g, 393 - s.boxSize) + 2;
+    const int w = RandomBelow(g, s.boxSize);
+    const int h = RandomBelow(g, s.boxSize);
+    g.video.FillBox(x, y, x + w, y + h, s.boxColour);
+  }
+}
+
+void DrawCrosses(Game& g) {
+  using D = Direction;
+  for (int i = 1; i <= g.s.boxCount; ++i) {
+    const int x = RandomBelow(g, 618) + 2;
+    const int y = RandomBelow(g, 373) + 2;
+    g.video.SetPixel(x, y, 0);
+    g.video.DrawPath({PathMove::Blind(D::kRight, 6), PathMove::Colour(3),
+                      PathMove::Draw(D::kRight, 3), PathMove::Draw(D::kDown, 6),
+                      PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kDown, 3),
+                      PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kDown, 6),
+                      PathMove::Draw(D::kLeft, 3), PathMove::Draw(D::kUp, 6),
+                      PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kUp, 3),
+                      PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kUp, 6)});
+    g.video.FloodFill(x + 8, y + 5, 3);
+  }
+}
+
+void DrawDiscs(Game& g) {
+  const GameState& s = g.s;
+  for (int i = 1; i <= s.boxCount; ++i) {
+    const int x = RandomBelow(g, 617 - s.boxSize) + 10;
+    const int y = RandomBelow(g, 372 - s.boxSize) + 10;
+    g.video.DrawCircle(x, y, s.boxSize / 3.0, s.boxColour);
+    g.video.FloodFill(x, y, s.boxColour);
+  }
+}
+
+void DrawFrameAndWindow(Game& g) {
+  GameState& s = g.s;
+  Video& v = g.video;
+  const long long level = s.Player().level;
+  v.DrawBox(1, 1, 639, 395, 12);
+  v.DrawBox(2, 2, 638, 394, 0);
+  v.DrawBox(3, 3, 637, 393, 0);
+  // The marks, one a side, each stop a snake running along the outer corridor ring.
+  const int leftY = RandomBelow(g, 394);
+  v.SetPixel(2, leftY, 12);
+  const int rightY = RandomBelow(g, 394);
+  v.SetPixel(638, rightY, 12);
+  const int topX = RandomBelow(g, 639);
+  v.SetPixel(topX, 2, 12);
+  const int bottomX = RandomBelow(g, 639);
+  v.SetPixel(bottomX, 394, 12);
+  s.windowLeft = static_cast<int>(std::min<long long>(level + 275, 295));
+  s.windowRight = static_cast<int>(std::max<long long>(365 - level, 345));
+  v.SetPaletteEntry(2, kWhite);
+  v.DrawLine(s.windowLeft, 1, s.windowRight, 1, 2);
+  v.DrawLine(s.windowLeft, 2, s.windowRight, 2, 0);
+  v.FillBox(286, 370, 354, 373, 1);
+  s.headX = 320;
+  s.headY = 394;
+  s.stepX = 0;
+  s.stepY = -1;
+  s.tailX[1] = 320;
+  s.tailY[1] = 394;
+  s.tailNewIndex = 1;
+  s.tailOldIndex = 0;
+}
+
+void PlaceAtRandomSpot(Game& g) {
+  GameState& s = g.s;
+  do {
+    s.headX = RandomBelow(g, 630) + 4;
+    s.headY = RandomBelow(g, 380) + 4;
+    // A try costs time like any other work, so that a crowded picture cannot freeze the game.
+    g.clock.Spend(pace::kClockRead);
+  } while (g.video.GetPixel(s.headX, s.headY) != 0);
+  const double d = g.random.Rnd() * 100;
+  if (d <= 24) {
+    s.stepX = 0;
+    s.stepY = 1;
+  } else if (d >= 25 && d <= 49) {
+    s.stepX = 0;
+    s.stepY = -1;
+  } else if (d >= 50 && d <= 74) {
+    s.stepX = 1;
+    s.stepY = 0;
+  } else {
+    s.stepX = -1;
+    s.stepY = 0;
+  }
+}
+
+}  // namespace kelmo

@@ -1,0 +1,67 @@
+#include "game/snake.h"
+
+#include <algorithm>
+
+#include "game/play.h"
+#include "platform/music.h"
+
+namespace kelmo {
+
+std::optional<Arrow> ArrowOf(const std::string& key) {
+  if (key == keys::kUp) return Arrow{0, -1, &GameState::blockedUp};
+  if (key == keys::kDown || key == keys::kCentre) return Arrow{0, 1, &GameState::blockedDown};
+  if (key == keys::kLeft) return Arrow{-1, 0, &GameState::blockedLeft};
+  if (key == keys::kRight) return Arrow{1, 0, &GameState::blockedRight};
+  return std::nullopt;
+}
+
+void StepSnake(Game& g) {
+  GameState& s = g.s;
+  g.video.SetPixel(s.headX + s.stepX, s.headY + s.stepY, 14);
+  s.headX += s.stepX;
+  s.headY += s.stepY;
+  if (++s.tailNewIndex > s.tailLength) s.tailNewIndex = 1;
+  s.tailOldIndex = s.tailNewIndex + 1;
+  if (s.tailOldIndex > s.tailLength) s.tailOldIndex = 1;
+  s.tailX[s.tailNewIndex] = s.headX;
+  s.tailY[s.tailNewIndex] = s.headY;
+  // An empty slot paints pixel (0, 0), outside the frame.
+  g.video.SetPixel(s.tailX[s.tailOldIndex], s.tailY[s.tailOldIndex], 0);
+}
+
+void ClearTailRing(Game& g) {
+  GameState& s = g.s;
+  const int length = std::min(s.tailLength, kTailCapacity);
+  for (int i = 1; i <= length; ++i) {
+    s.tailX[i] = 0;
+    s.tailY[i] = 0;
+  }
+  s.tailNewIndex = s.tailLength + 1;
+}
+
+void Steer(Game& g) {
+  GameState& s = g.s;
+  s.resultFlag = 0;
+  const std::optional<Arrow> arrow = ArrowOf(s.lastKey);
+  if (!arrow) {
+    s.resultFlag = 1;
+    return;
+  }
+  if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == 0) {
+    s.stepX = arrow->stepX;
+    s.stepY = arrow->stepY;
+    return;
+  }
+  ToneIfOn(g, sounds::kRefusedTurn.frequency, sounds::kRefusedTurn.ticks);
+  s.*(arrow->blocked) = 1;
+  s.resultFlag = 1;
+}
+
+void ClearBlocked(GameState& s) {
+  s.blockedUp = 0;
+  s.blockedDown = 0;
+  s.blockedLeft = 0;
+  s.blockedRight = 0;
+}
+
+}  // namespace kelmo

@@ -1,0 +1,28 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "game/game.h"
+
+namespace kelmo {
+
+// An arrow key: the direction it asks for and its refusal flag.
+struct Arrow {
+  int stepX = 0;
+  int stepY = 0;
+  int GameState::*blocked = nullptr;
+};
+// The arrow a key names (the keypad centre key counts as Down); nothing for any other key.
+std::optional<Arrow> ArrowOf(const std::string& key);
+
+// One step: the pixel ahead drawn, the head moved onto it, the oldest tail pixel erased.
+void StepSnake(Game& g);
+// Empties every slot of the tail ring; the next step stores its point in slot 1.
+void ClearTailRing(Game& g);
+// The steering of the stage loops: turns on an arrow towards a black pixel; resultFlag 1
+// when the key was refused or is not an arrow.
+void Steer(Game& g);
+// The four refusal flags back to 0.
+void ClearBlocked(GameState& s);
+
+}  // namespace kelmo
