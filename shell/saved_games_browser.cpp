@@ -40,7 +40,7 @@ int ListGames(Game& g) {
   }
   for (int k = 1; k <= listedCount; ++k) {
     v.SetTextColour(k == 1 ? 12 : 14);
-    v.PrintAt(7 + k, 21, g.s.gameDescriptions.at(k));
+    v.PrintAt(7 + k, 21, ListedDescription(g.s, k));
   }
   v.SetTextColour(14);
   return listedCount;
@@ -50,9 +50,9 @@ int ListGames(Game& g) {
 void MoveHighlight(Game& g, int from, int to) {
   Video& v = g.video;
   v.SetTextColour(14);
-  v.PrintAt(7 + from, 21, g.s.gameDescriptions.at(from));
+  v.PrintAt(7 + from, 21, ListedDescription(g.s, from));
   v.SetTextColour(12);
-  v.PrintAt(7 + to, 21, g.s.gameDescriptions.at(to));
+  v.PrintAt(7 + to, 21, ListedDescription(g.s, to));
 }
 
 }  // namespace

@@ -8,11 +8,9 @@ namespace kelmo {
 
 namespace {
 
-constexpr int kDescriptionLength = 40;
-
 void PrintDescription(Game& g, int k, int colour) {
   g.video.SetTextColour(colour);
-  g.video.PrintAt(7 + k, 21, g.s.gameDescriptions[k]);
+  g.video.PrintAt(7 + k, 21, ListedDescription(g.s, k));
 }
 
 // The list screen; returns listedCount.

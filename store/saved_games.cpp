@@ -16,6 +16,10 @@ void KeepDescriptions(Game& g, const SavedGamesFile& file, int upTo) {
 
 }  // namespace
 
+std::string ListedDescription(const GameState& s, int k) {
+  return s.gameDescriptions.at(k).substr(0, kDescriptionLength);
+}
+
 bool EnsureSavedGamesFile(Game& g) {
   if (g.files.OpenRead(kSavedGamesFile)) return true;
   if (g.files.Exists(kSavedGamesFile)) return false;  // there, but unreadable: leave it be

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "store/line_limit.h"
 #include "store/saved_games.h"
 
 namespace kelmo {
@@ -38,7 +39,8 @@ void SavedGame::CopyTo(PlayerRecord& player) const {
   for (int n = 1; n <= kPlayerSlots; ++n) player.SetSlot(n, slots[n]);
 }
 
-SavedGamesFile ParseSavedGames(TextReader& in) {
+SavedGamesFile ParseSavedGames(TextReader& whole) {
+  TextReader in = UpToOverlongLine(whole);
   SavedGamesFile file;
   file.opened = true;
   // An empty file holds no games, so nothing is lost by writing over it.

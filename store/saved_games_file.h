@@ -28,6 +28,7 @@ struct SavedGamesFile {
   bool whole = false;
 };
 
+// The lines up to the first overlong one; anything after it is damage.
 SavedGamesFile ParseSavedGames(TextReader& in);
 // The file holding `games`, count first.
 TextWriter FormatSavedGames(const std::vector<SavedGame>& games);

@@ -26,7 +26,8 @@ void DrawTable(Game& g, int candidatePlace) {
   for (int i = 1; i <= kTopTenPlaces; ++i) {
     if (i != candidatePlace && g.s.topNames[i].size() != 1) {
       v.Locate(i + 12, 25);
-      v.PrintText(g.s.topNames[i], true);
+      // A damaged file's name is cut to what a name entry allows.
+      v.PrintText(g.s.topNames[i].substr(0, kTopTenNameLength), true);
     }
     v.Locate(i + 12, 41);
     v.PrintNumber(g.s.topLevels[i], true);

@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "store/line_limit.h"
 #include "store/top_ten.h"
 
 namespace kelmo {
 
-void ParseTopTen(GameState& s, TextReader& in) {
+void ParseTopTen(GameState& s, TextReader& whole) {
+  TextReader in = UpToOverlongLine(whole);
   for (int i = 1; i <= kTopTenPlaces + 2; ++i) {
     s.topNames[i].clear();
     s.topScores[i] = 0;

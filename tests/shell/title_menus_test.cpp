@@ -435,6 +435,16 @@ TEST(Browser, ListsTheSavedGamesWithTheFirstHighlighted) {
   EXPECT_EQ(h.Row(17, 27, 22), std::string(22, ' ')) << "the game-type menu is cleared";
 }
 
+TEST(Browser, ADescriptionLongerThanATypedOneIsShownCutToForty) {
+  const std::string sixty = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX";
+  Harness h;
+  h.WriteFile("tolva.fil", SavedGamesFile({{sixty, Sample(1)}, {"short", Sample(2)}}));
+  // Listed highlighted, then printed again when the highlight moves away and back.
+  RunUntilWaiting(h, {"a", "b", keys::kDown, keys::kUp});
+  EXPECT_EQ(h.Row(8, 21, 42), sixty.substr(0, 40) + "  ");
+  EXPECT_EQ(h.Row(9, 21, 6), "short ");
+}
+
 TEST(Browser, TheHighlightMovesBetweenTheFirstAndTheLastGame) {
   struct Move {
     std::vector<std::string> keys;

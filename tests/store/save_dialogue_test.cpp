@@ -59,13 +59,19 @@ TEST(SaveGame, FirstSaveIntoTheNewFileGivesThirtyTwoLines) {
 }
 
 TEST(SaveGame, ListScreenShowsTheGamesAndTheChoice) {
-  SaveRun r({{"alpha", SamplePlayer(1)}, {"", SamplePlayer(2)}, {"gamma", SamplePlayer(3)}});
+  // The last description, from a damaged file, is longer than a typed one can be.
+  const std::string sixty = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX";
+  SaveRun r({{"alpha", SamplePlayer(1)},
+             {"", SamplePlayer(2)},
+             {"gamma", SamplePlayer(3)},
+             {sixty, SamplePlayer(4)}});
   ASSERT_EQ(r.Save({"y"}), Ended::kScriptEnded);
   const Harness& h = r.h;
   EXPECT_EQ(h.Row(6, 35, 11), "SAVED GAMES");
   EXPECT_EQ(h.Row(8, 21, 6), "alpha ");
   EXPECT_EQ(h.Row(9, 21, 6), "      ");
   EXPECT_EQ(h.Row(10, 21, 6), "gamma ");
+  EXPECT_EQ(h.Row(11, 21, 42), sixty.substr(0, 40) + "  ");
   EXPECT_EQ(h.CellColour(8, 21), 14);
   EXPECT_EQ(h.Row(21, 21, 35), std::string(35, ' '));  // not full
   EXPECT_EQ(h.Row(22, 21, 23), "Select an option below:");

@@ -155,13 +155,16 @@ TEST(TopTen, OneCharacterNameShowsOnlyRightAfterItIsTyped) {
 
 TEST(TopTen, ViewShowsTheTableOnAClearedScreenAndWaitsForAKey) {
   Harness h;
-  h.WriteFile(kTopTenFile, TopTenText({{"AB", 800, 3}, {"Q", 700, 2}}));
+  // The third name, from a damaged file, is longer than a name entry allows.
+  h.WriteFile(kTopTenFile,
+              TopTenText({{"AB", 800, 3}, {"Q", 700, 2}, {std::string(30, 'N'), 600, 1}}));
   h.Run([](Game& g) { g.video.PrintText("left over", false); });
   h.backend.Type("z");
   ASSERT_EQ(h.Run(ViewTopTen), Ended::kReturned);
   EXPECT_EQ(h.Row(1, 1, 9), "         ");
   EXPECT_EQ(h.Row(13, 25, 28), "AB               3     800  ");
   EXPECT_EQ(h.Row(14, 25, 28), "                 2     700  ");  // "Q" left out
+  EXPECT_EQ(h.Row(15, 25, 30), std::string(15, 'N') + "  1     600    ");
   EXPECT_EQ(h.Row(29, 30, 19), "Spacebar - Continue");
   EXPECT_EQ(h.platform.keyboard.Queued(), 0u);
 }
@@ -223,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "ANN", 0, 3, "BO", 40},
         DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n", "ANN", 50,
                       3, "", 0},
-        DamagedTopTen{"empty file", "", "", 0, 0, "", 0}),
+        DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
+        DamagedTopTen{"a line of 10,000 characters ends the file",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n", "ANN",
+                      50, 3, "", 0}),
     test::CaseName());
 
 TEST(TopTen, ClearAsksAndErasesOnlyOnYes) {
