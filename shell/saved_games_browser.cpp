@@ -81,9 +81,10 @@ BrowserOutcome BrowseSavedGames(Game& g) {
         }
       } else if (key == "p" || key == "P") {
         if (listedCount <= 0) return BrowserOutcome::kBackToPlayerOne;
-        LoadSavedGame(g, highlighted, s.currentPlayer, listedCount);
+        const bool loaded = LoadSavedGame(g, highlighted, s.currentPlayer, listedCount);
         v.ClearScreen();
-        return BrowserOutcome::kLoaded;
+        if (loaded) return BrowserOutcome::kLoaded;
+        redraw = true;  // the list as the file now is
       } else if (key == "d" || key == "D") {
         v.Locate(29, 15);
         v.PrintText("Are you sure you want to delete this game?  (Y or N)", false);

@@ -39,16 +39,19 @@ int ReadSavedGameList(Game& g) {
   return static_cast<int>(file.games.size());
 }
 
-void LoadSavedGame(Game& g, int k, int p, int listedCount) {
+bool LoadSavedGame(Game& g, int k, int p, int listedCount) {
   const SavedGamesFile file = ReadSavedGamesFile(g);
-  if (k < 1 || k > static_cast<int>(file.games.size()) || p < 1 || p > 2) {
+  // A file that changed since it was listed could hand over another game than the one chosen.
+  const int count = static_cast<int>(file.games.size());
+  if (count != listedCount || k < 1 || k > count || p < 1 || p > 2) {
     ShowFileFailure(g, "Could not load the game.");
-    return;
+    return false;
   }
   KeepDescriptions(g, file, listedCount);
   PlayerRecord& player = g.s.players[p];
   file.games[k - 1].CopyTo(player);
   g.s.lastTopTenScore[p] = player.score;
+  return true;
 }
 
 void DeleteSavedGame(Game& g, int k, int listedCount) {

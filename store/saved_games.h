@@ -18,7 +18,9 @@ int ReadSavedGameList(Game& g);
 // Description k as the lists show it: a damaged file's longer one is cut like a typed one.
 std::string ListedDescription(const GameState& s, int k);
 // Copies the 30 values of game k into the record of player p; lastTopTenScore of p = score.
-void LoadSavedGame(Game& g, int k, int p, int listedCount);
+// False, with the failure shown and nothing changed, when the file cannot be read or no
+// longer holds the listedCount games it held when listed.
+bool LoadSavedGame(Game& g, int k, int p, int listedCount);
 // Rewrites the file without game k.
 void DeleteSavedGame(Game& g, int k, int listedCount);
 // The save dialogue for the current player, answering the key the caller left queued;

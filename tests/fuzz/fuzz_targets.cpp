@@ -128,7 +128,7 @@ int FuzzSavedGames(const std::uint8_t* data, std::size_t size) {
     CHECK(listed == static_cast<int>(file.games.size()));
     for (int k = 1; k <= listed; ++k) {
       const int p = 1 + k % 2;
-      LoadSavedGame(r.g, k, p, listed);
+      CHECK(LoadSavedGame(r.g, k, p, listed));
       const PlayerRecord& player = r.g.s.players[p];
       CHECK(r.g.s.gameDescriptions[k] == file.games[k - 1].description);
       CHECK(player.score == std::floor(file.games[k - 1].slots[6]));

@@ -499,6 +499,60 @@ TEST(Browser, PlayLoadsTheHighlightedGameWithoutAskingTheDifficulty) {
   EXPECT_TRUE(ScreenIsBlack(h));
 }
 
+// A load that fails (the file cannot be read, or changed after it was listed) keeps the
+// player's record and the browser, which lists the file as it now is.
+TEST(Browser, AFailedLoadStaysInTheBrowserWithTheRecordUnchanged) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> fileAtLoad;  // nothing: the read fails
+    std::vector<Saved> listedAfter;
+  };
+  const Case cases[] = {
+      {"read fails", std::nullopt, kThreeGames},
+      {"file changed", SavedGamesFile({{"other", Sample(5)}, kThreeGames[2]}),
+       {{"other", Sample(5)}, kThreeGames[2]}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool playAgain : {false, true}) {
+      Harness h;
+      h.WriteFile("tolva.fil", SavedGamesFile(kThreeGames));
+      // At the first file operation after P was pressed.
+      bool armed = true;
+      PlayerRecord atLoad;
+      h.platform.files.failWhen = [&](FileOp, std::string_view) {
+        if (!armed || h.g.s.lastKey != "p") return false;
+        armed = false;
+        atLoad = h.g.s.players[1];
+        if (!c.fileAtLoad) return true;
+        h.WriteFile("tolva.fil", *c.fileAtLoad);
+        return false;
+      };
+      bool failureShown = false;
+      h.backend.watch = [&](double, const Platform&) {
+        failureShown = failureShown || h.Row(30, 1, 24) == "Could not load the game.";
+      };
+      if (!playAgain) {
+        RunUntilWaiting(h, {"a", "b", "p"});
+        EXPECT_FALSE(armed);
+        EXPECT_TRUE(failureShown);
+        EXPECT_EQ(h.g.s.players[1], atLoad);
+        ExpectTexts(h, BrowserTexts());
+        const int listed = static_cast<int>(c.listedAfter.size());
+        for (int k = 1; k <= listed; ++k) {
+          ExpectTexts(h, {{7 + k, 21, c.listedAfter[k - 1].first, k == 1 ? 12 : 14}});
+        }
+        EXPECT_EQ(h.Row(8 + listed, 21, 40), std::string(40, ' '));
+      } else {
+        // The browser goes on: the second game of the file as it now is can be played.
+        TypeKeys(h, {"a", "b", "p", keys::kDown, "p"});
+        ASSERT_EQ(h.Run(RunTitleMenus), Ended::kReturned);
+        EXPECT_EQ(h.g.s.players[1], c.listedAfter[1].second);
+      }
+    }
+  }
+}
+
 TEST(Browser, TheDeleteQuestionTakesTheColourOfTheHighlight) {
   const std::pair<std::vector<std::string>, int> cases[] = {
       {{"a", "b", "d"}, 14},

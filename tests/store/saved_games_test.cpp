@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         Damaged{"empty file", "", 0, true},
         Damaged{"a line of 10,000 characters ends the file",
-                WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1, "Game 2" + std::string(10000, 'x')),
+                WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1,
+                              "Game 2" + std::string(10000, 'x')),
                 1, false}),
     test::CaseName());
 
@@ -226,7 +227,7 @@ TEST(SavedGames, UnreadableFileIsListedAsEmptyAndLeftAlone) {
   EXPECT_EQ(h.Row(30, 1, 31), "Could not read the saved games.");
   EXPECT_EQ(h.CellColour(30, 1), 12);
   h.Run([](Game& g) { EXPECT_FALSE(EnsureSavedGamesFile(g)); });
-  h.Run([](Game& g) { LoadSavedGame(g, 1, 1, 2); });
+  h.Run([](Game& g) { EXPECT_FALSE(LoadSavedGame(g, 1, 1, 2)); });
   EXPECT_EQ(h.g.s.players[1], PlayerRecord{});
   EXPECT_EQ(h.FileText(kSavedGamesFile), file);
 }
