@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "game/level.h"
+#include "platform/pace.h"
 #include "shell/title_menus.h"
 #include "store/saved_games.h"
 
@@ -19,14 +20,21 @@ void RunMainLoop(Game& g, const TurnOperations& ops) {
   for (;;) {
     ops.runTitleMenus(g);
     for (;;) {
+      g.clock.Spend(pace::kStepPass);
       const int players = s.playerCount;
+      bool turnTaken = false;
       for (s.currentPlayer = 1; s.currentPlayer <= players; ++s.currentPlayer) {
-        if (s.Player().lives == 0) continue;
-        ops.setUpLevel(g);
-        if (s.Player().lives > 0) ops.playLevel(g);
-        if (s.players[1].lives + s.players[2].lives == 0) s.gameMode = kPracticeMode;
+        // A saved game from a damaged file may hold any number of lives: below 1 is out.
+        if (s.Player().lives > 0) {
+          ops.setUpLevel(g);
+          turnTaken = true;
+          if (s.Player().lives > 0) ops.playLevel(g);
+        }
+        if (s.players[1].lives <= 0 && s.players[2].lives <= 0) s.gameMode = kPracticeMode;
         if (s.gameMode == kPracticeMode) break;
       }
+      // A cycle without a turn would only repeat itself.
+      if (!turnTaken) s.gameMode = kPracticeMode;
       if (s.gameMode == kPracticeMode) break;
     }
   }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "shell/main_loop.h"
+#include "shell/title_menus.h"
+#include "store/saved_games.h"
+#include "tests/store/store_files.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {
@@ -111,6 +116,80 @@ TEST(MainLoop, DecliningAfterAChallengeSkipsThatLevelOnly) {
   };
   sc.onLevel = LoseALife;
   EXPECT_EQ(RunGames(sc), (Log{"title", "setup 1", "setup 2", "play 2", "title"}));
+}
+
+// A loop that spins without a turn never reaches the fakes or the title screen again, and
+// would hang the suite: the watchdog ends the test program instead.
+class SpinWatchdog {
+ public:
+  SpinWatchdog() {
+    ::signal(SIGALRM, [](int) {
+      static const char kMessage[] = "the main loop spins without a turn\n";
+      [[maybe_unused]] const ssize_t n = ::write(2, kMessage, sizeof kMessage - 1);
+      ::_exit(1);
+    });
+    ::alarm(10);
+  }
+  ~SpinWatchdog() { ::alarm(0); }
+};
+
+// Through the real title screen, each player continuing a saved game with the lives given.
+std::vector<std::string> ContinueSavedGames(const std::vector<int>& lives) {
+  script = Script{};
+  script.onLevel = LoseALife;
+  script.onSetUp = [](GameState&) {
+    if (script.log.size() > 40) throw ProgramExit{1};  // turns without end
+  };
+  Harness h;
+  std::vector<test::Saved> games;
+  for (const int l : lives) {
+    PlayerRecord r = test::SamplePlayer(static_cast<int>(games.size()) + 1);
+    r.lives = l;
+    games.emplace_back("game", r);
+  }
+  h.WriteFile(kSavedGamesFile, test::SavedGamesText(games));
+  h.backend.Type(lives.size() == 1 ? "a" : "b");
+  for (std::size_t p = 0; p < lives.size(); ++p) {
+    h.backend.Type("b");
+    for (std::size_t down = 0; down < p; ++down) h.backend.Type(keys::kDown);
+    h.backend.Type("p");
+  }
+  h.backend.Type("e");  // quits at the next title screen
+  constexpr TurnOperations kTurns{[](Game& g) {
+                                    script.log.push_back("title");
+                                    RunTitleMenus(g);
+                                  },
+                                  FakeSetUp, FakePlay};
+  const SpinWatchdog watchdog;
+  EXPECT_EQ(h.Run([&](Game& g) { RunMainLoop(g, kTurns); }), Ended::kProgramExit);
+  EXPECT_EQ(h.exitStatus, 0);
+  return script.log;
+}
+
+TEST(MainLoop, APlayerWithoutLivesIsOutAndNoneLeftEndsTheGame) {
+  const struct {
+    std::vector<int> lives;
+    Log log;
+  } cases[] = {
+      {{0}, {"title", "title"}},
+      {{-3}, {"title", "title"}},
+      {{0, 0}, {"title", "title"}},
+      {{-3, -3}, {"title", "title"}},
+      {{0, 2}, {"title", "setup 2", "play 2", "setup 2", "play 2", "title"}},
+      {{2, -3}, {"title", "setup 1", "play 1", "setup 1", "play 1", "title"}},
+      {{-3, 2}, {"title", "setup 2", "play 2", "setup 2", "play 2", "title"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.lives));
+    EXPECT_EQ(ContinueSavedGames(c.lives), c.log);
+  }
+}
+
+TEST(MainLoop, ACycleWithoutATurnEndsTheGame) {
+  Script sc;
+  sc.setUpGame = [](GameState& s) { s.playerCount = 0; };
+  const SpinWatchdog watchdog;
+  EXPECT_EQ(RunGames(sc), (Log{"title", "title"}));
 }
 
 TEST(StartUp, CreatesTheSavedGamesFileInAnEmptyDirectory) {
