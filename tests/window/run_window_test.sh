@@ -7,14 +7,15 @@ probe=$1 xwd_text=$2 x11_close=$3
 
 source "$(dirname "$0")/xvfb.sh"
 
-"$probe" run "$work" 4 >"$work/app.log" 2>&1 &
+"$probe" run "$work" 9 >"$work/app.log" 2>&1 &
 app_pid=$!
 
 find_window
 
-xdotool key --delay 60 x shift+a Up KP_5
-within 10 test -s "$work/ready" || fail "the probe did not see four keys"
-echo="x A 0,72 0,76"
+# KP_Begin is the keypad's centre key with Num Lock off; for KP_5 xdotool turns Num Lock on.
+xdotool key --delay 60 x shift+a Up KP_Begin F1 Tab Home F12 KP_5
+within 10 test -s "$work/ready" || fail "the probe did not see nine keys"
+echo="x A 0,72 0,76 0,59 9 0,71 0,134 5"
 got=$(cat "$work/ready")
 [ "$got" = "$echo" ] || fail "the probe read \"$got\", expected \"$echo\""
 
