@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game itself in a real (virtual) X window: the title screen read back from screenshots,
-# the top-ten table through the utility menu, and Quit.
-# usage: run_game_test.sh KELMO XWD_TEXT
+# the top-ten table through the utility menu, a practice game (its playfield, status bar, a
+# turn of the snake and a concession), and Quit.
+# usage: run_game_test.sh KELMO XWD_TEXT XWD_PIXELS
 set -uo pipefail
-kelmo=$1 xwd_text=$2
+kelmo=$1 xwd_text=$2 xwd_pixels=$3
 source "$(dirname "$0")/xvfb.sh"
 
 mkdir "$work/game"
@@ -11,14 +12,19 @@ mkdir "$work/game"
 app_pid=$!
 find_window
 
-# The text of row $1 from column $2 on, as the window shows it now.
-shown() {
+# A screenshot of the window now, with its text rows; later checks read this one.
+shoot() {
   xwd -id "$window" -silent >"$work/shot.xwd" &&
-    "$xwd_text" "$work/shot.xwd" >"$work/text.txt" || return 1
+    "$xwd_text" "$work/shot.xwd" >"$work/text.txt"
+}
+# The text of row $1 from column $2 on, as long as $3, in the last screenshot.
+text_of() {
   local line
   line=$(sed -n "${1}p" "$work/text.txt")
   printf '%s' "${line:$(($2 - 1)):${#3}}"
 }
+# The same, as the window shows it now.
+shown() { shoot && text_of "$@"; }
 # Row $1 shows text $3 from column $2.
 at() { [ "$(shown "$1" "$2" "$3")" = "$3" ]; }
 expect() {
@@ -56,6 +62,87 @@ expect 29 30 "Spacebar - Continue"
 
 echo "a key: back to the title screen"
 xdotool key space
+title_screen
+
+# "MATCHING TOTAL COMMONEST" for colour $1 in the surface rectangle $2,$3 .. $4,$5 of the last
+# screenshot.
+pixels() { "$xwd_pixels" "$work/shot.xwd" "$@"; }
+# Every pixel of the rectangle is colour $1.
+all_of() {
+  local m t c
+  read -r m t c < <(pixels "$@") && [ "$m" -eq "$t" ]
+}
+# How many pixels of the rectangle are colour $1.
+count_of() {
+  local m t c
+  read -r m t c < <(pixels "$@") && printf '%s' "$m"
+}
+# As all_of, or the test fails saying $1 and what is there instead.
+expect_all() {
+  local what=$1; shift
+  local m t c
+  read -r m t c < <(pixels "$@") || fail "cannot read the screenshot"
+  [ "$m" -eq "$t" ] || fail "$what: $m of $t pixels in $2,$3 .. $4,$5 are $1 (commonest $c)"
+}
+# The last screenshot shows text $3 at row $1, column $2.
+expect_shot() {
+  [ "$(text_of "$1" "$2" "$3")" = "$3" ] ||
+    fail "row $1, column $2 does not read \"$3\": \"$(text_of "$1" "$2" "$3")\""
+}
+
+light_red=ff5555 white=ffffff yellow=ffff55 black=000000 red55=da0000
+
+# The playfield is drawn and the snake has run up from 320,394 to stop under the start bar.
+stopped_under_bar() {
+  shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
+    all_of $yellow 320 374 320 393
+}
+
+echo "C: a practice game, its banner"
+xdotool key c
+within 10 at 12 36 "LEVEL 1" || fail "no LEVEL 1 banner: \"$(text_of 12 36 "LEVEL 1")\""
+expect_shot 10 33 "Practice  Mode"
+
+echo "the playfield, the status bar, the snake stopped under the start bar"
+within 15 stopped_under_bar || fail "the snake does not stand under the start bar at 320,374"
+expect_all "left frame line" $light_red 1 1 1 395
+expect_all "right frame line" $light_red 639 1 639 395
+expect_all "bottom frame line" $light_red 1 395 639 395
+expect_all "top frame line left of the window" $light_red 1 1 275 1
+expect_all "top frame line right of the window" $light_red 365 1 639 1
+expect_all "window of level 1" $white 276 1 364 1
+expect_all "start bar" $red55 286 370 354 373
+boxes=$(count_of $red55 4 4 636 366)
+[ "${boxes:-0}" -gt 5000 ] || fail "only ${boxes:-0} red pixels of boxes in the playfield"
+expect_shot 26 1 "Time to beat: 120"
+expect_shot 27 1 "Elapsed Time:"
+expect_shot 28 1 "Player: 1"
+expect_shot 26 63 "Level: 1"
+expect_shot 26 48 "Wins:   0"
+expect_shot 27 48 "Losses: 0"
+expect_shot 28 48 "Life:   1"
+expect_shot 29 53 "Pause, Sound, Concede, Quit"
+
+# Both sides of the stop are open in the start area; take the first black one.
+if all_of $black 319 374 319 374; then
+  turn=Left side=(2 374 319 374)
+elif all_of $black 321 374 321 374; then
+  turn=Right side=(321 374 638 374)
+else
+  fail "the snake is walled in at 320,374"
+fi
+[ "$(count_of $yellow "${side[@]}")" -eq 0 ] || fail "yellow on row 374 before the turn"
+echo "$turn: the snake turns along row 374"
+xdotool key "$turn"
+turned() { shoot && [ "$(count_of $yellow "${side[@]}")" -gt 0 ]; }
+within 10 turned || fail "no yellow on row 374 to the $turn of 320 after $turn"
+
+echo "C: the player concedes"
+xdotool key c
+within 10 at 28 27 "You lose!!" || fail "no \"You lose!!\": \"$(text_of 28 27 "You lose!!")\""
+expect_shot 27 48 "Losses: 1"
+expect_shot 28 48 "Life:   0"
+echo "back to the title screen"
 title_screen
 
 echo "E: the program ends"
