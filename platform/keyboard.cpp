@@ -31,6 +31,8 @@ std::string Keyboard::PollKey() {
 std::string Keyboard::ReadLine(std::string_view prompt, bool asTyped) {
   Video& v = p_.video;
   v.PrintText(prompt, false);
+  // The echo stays on its row: one wrapped onto the next would be left behind there.
+  const std::size_t room = static_cast<std::size_t>(kTextColumns + 1 - v.CursorColumn());
   std::string text;
   // Where each echoed character went, so that Backspace finds it again after a wrap.
   std::vector<std::pair<int, int>> cells;
@@ -50,7 +52,7 @@ std::string Keyboard::ReadLine(std::string_view prompt, bool asTyped) {
     }
     if (key.size() != 1) continue;
     const unsigned char c = static_cast<unsigned char>(key[0]);
-    if (c < 32 || c > 126 || text.size() >= kLineCapacity) continue;
+    if (c < 32 || c > 126 || text.size() >= room) continue;
     cells.emplace_back(v.CursorRow(), v.CursorColumn());
     text.push_back(static_cast<char>(c));
     v.PrintText(key, false);

@@ -25,8 +25,6 @@ class Keyboard {
  public:
   // The type-ahead queue holds this many keys; a key pressed when it is full is dropped.
   static constexpr std::size_t kQueueCapacity = 32;
-  // ReadLine holds at most this many characters.
-  static constexpr std::size_t kLineCapacity = 80;
 
   explicit Keyboard(Platform& p);
 
@@ -35,7 +33,8 @@ class Keyboard {
 
   // Prints the prompt at the text cursor and echoes what is typed after it in the text colour;
   // Backspace removes the last character, Enter ends the entry. Only printable characters are
-  // taken. Without asTyped, leading and trailing spaces are removed.
+  // taken, and only as far as the end of the text row the echo starts on. Without asTyped,
+  // leading and trailing spaces are removed.
   std::string ReadLine(std::string_view prompt, bool asTyped);
 
   // From the back ends: a key was pressed.

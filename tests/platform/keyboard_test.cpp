@@ -50,8 +50,9 @@ std::vector<std::string> Chars(const std::string& text) {
 }
 
 TEST(Keyboard, ReadLineEditsAndEchoesAfterThePrompt) {
-  const std::string eighty(80, 'w');
-  std::vector<std::string> tooLong = Chars(eighty + "xyz");
+  // The prompt takes 6 columns, which leaves 74 for the text.
+  const std::string rest(74, 'w');
+  std::vector<std::string> tooLong = Chars(rest + "xyz");
   std::vector<std::string> tooLongThenBack = tooLong;
   tooLongThenBack.insert(tooLongThenBack.end(), {keys::kBackspace, "v"});
   const LineCase cases[] = {
@@ -66,9 +67,9 @@ TEST(Keyboard, ReadLineEditsAndEchoesAfterThePrompt) {
       {"spaces trimmed", Chars("  Ann Lee  "), false, "Ann Lee", "Name?   Ann Lee    "},
       {"as typed keeps spaces, commas and quotes", Chars(" a, \"b\" "), true, " a, \"b\" ",
        "Name?  a, \"b\" "},
-      {"at most 80 characters", tooLong, true, eighty, "Name? www"},
-      {"room again after a backspace", tooLongThenBack, true, std::string(79, 'w') + "v",
-       "Name? www"},
+      {"no further than the end of the row", tooLong, true, rest, "Name? " + rest},
+      {"room again after a backspace", tooLongThenBack, true, std::string(73, 'w') + "v",
+       "Name? " + std::string(73, 'w') + "v"},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +82,25 @@ TEST(Keyboard, ReadLineEditsAndEchoesAfterThePrompt) {
               Ended::kReturned);
     EXPECT_EQ(got, c.result);
     EXPECT_EQ(h.Row(5, 1, static_cast<int>(c.shown.size())), c.shown);
+    EXPECT_EQ(h.Row(6), std::string(80, ' '));
     EXPECT_TRUE(h.backend.ScriptDone());
+  }
+}
+
+TEST(Keyboard, ReadLineFromColumnSeventyTakesElevenCharacters) {
+  // On the last row too, where the cursor cannot move on to a next one.
+  for (const int row : {5, 30}) {
+    SCOPED_TRACE(row);
+    Harness h;
+    h.backend.TypeText("abcdefghijklmnopqrst\r");
+    h.platform.video.Locate(row, 70);
+    std::string got;
+    ASSERT_EQ(h.Run([&](Game& g) { got = g.keyboard.ReadLine("", true); }), Ended::kReturned);
+    EXPECT_EQ(got, "abcdefghijk");
+    EXPECT_EQ(h.Row(row), std::string(69, ' ') + "abcdefghijk");
+    if (row < 30) {
+      EXPECT_EQ(h.Row(row + 1), std::string(80, ' '));
+    }
   }
 }
 
