@@ -7,7 +7,5 @@ namespace kelmo {
 void ShowInstructions(Game& g);
 // The common head of every page.
 void PageHeader(Game& g);
-// The animated "Spacebar - Continue" line on row 29; returns once a key has been taken.
-void ContinuePrompt(Game& g);
 
 }  // namespace kelmo

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/continue_prompt.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {
