@@ -20,6 +20,7 @@ void RunMainLoop(Game& g, const TurnOperations& ops) {
   for (;;) {
     ops.runTitleMenus(g);
     for (;;) {
+      // Every cycle costs modelled time, so the window is heard from whatever the turns do.
       g.clock.Spend(pace::kStepPass);
       const int players = s.playerCount;
       bool turnTaken = false;
