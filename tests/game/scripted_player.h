@@ -3,8 +3,10 @@
 // modelled time over and, when nothing is typed or queued, types what the screen asks for.
 // Keys go through the script, so they arrive as a real player's would: when the program
 // next polls or waits.
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,10 +14,23 @@
 
 #include "platform/keyboard.h"
 #include "tests/support/harness.h"
+#include "tests/support/screen_text.h"
 
 namespace kelmo::test {
 
 using Sight = std::function<bool(const Video&)>;
+using Screen = std::vector<std::uint8_t>;
+
+// Text and colour of a kept screen, as Harness::Row and CellColour read the live one.
+inline std::string RowOf(const Screen& px, int row, int column = 1, int length = 80) {
+  return ScreenRow([&px](int x, int y) { return px.at(y * kScreenWidth + x); }, row, column,
+                   length);
+}
+inline int CellColourOf(const Screen& px, int row, int column) {
+  int colour = 0;
+  CellChar([&px](int x, int y) { return px.at(y * kScreenWidth + x); }, row, column, &colour);
+  return colour;
+}
 
 // The text printed from a cell on; cheap enough to ask at every look.
 inline Sight Shows(int row, int column, std::string text) {
@@ -108,6 +123,8 @@ class ScriptedPlayer {
   std::vector<std::string> log;
   // Modelled time of each entry of the log, repeats included.
   std::vector<std::pair<std::string, double>> times;
+  // The screen when each name of the log first typed or noted.
+  std::map<std::string, Screen> screens;
 
  private:
   struct Rule {
@@ -123,6 +140,10 @@ class ScriptedPlayer {
   void Log(const std::string& name, double model) {
     if (log.empty() || log.back() != name) log.push_back(name);
     times.emplace_back(name, model);
+    if (screens.count(name) == 0) {
+      const std::uint8_t* px = h_.platform.video.Pixels();
+      screens.emplace(name, Screen(px, px + kScreenWidth * kScreenHeight));
+    }
   }
 
   void Type(const std::string& name, const std::string& key, double model) {
