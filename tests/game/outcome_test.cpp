@@ -116,6 +116,7 @@ TEST_P(WonLevel, ScoresTheTimeLeftAndTheTurnsAndOffersTheNextLevel) {
   EXPECT_EQ(h.CellColour(29, 76), 12);
   EXPECT_EQ(h.CellColour(29, 77), 14);
   EXPECT_EQ(h.CellColour(26, 48), 14);
+  EXPECT_EQ(h.platform.video.TextColour(), 14);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,6 +175,7 @@ TEST_P(LostLevel, CostsALifeAndPointsAndGoesBackALevel) {
   EXPECT_EQ(p.heldTime, 0);
   EXPECT_EQ(s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight, 0);
   EXPECT_TRUE(ScreenIsBlack(h));
+  EXPECT_EQ(h.platform.video.TextColour(), 12);  // as the key hints left it
 
   // Waiting for the key: the elapsed time shows the limit, then the new standing.
   const test::Screen& shown = player.screens.at("next");
@@ -261,6 +263,20 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"lost, N", false, 1, "q", "N", false},
                       QuitCase{"lost, other key", false, 1, "Q", "z", false}),
     test::CaseName());
+
+// A key typed ahead with the q answers the question, whatever key is then pressed.
+TEST(QuitAnswer, IsTheOldestKeyQueued) {
+  Harness h;
+  SetUpPlayer(h, 5, 6, 2, 1000);
+  h.g.s.timeToBeat = 40;
+  h.g.s.elapsed = 20;
+  h.backend.TypeAt(2.5, "q");  // "Press any key..." is up 2 s after the win
+  h.backend.TypeAt(2.5, "y");
+  h.backend.TypeAt(3.0, "n");
+  ASSERT_EQ(RunUntilWaiting(h, Win), Ended::kReturned);
+  EXPECT_EQ(h.g.s.gameMode, kPracticeMode);
+  EXPECT_EQ(h.platform.keyboard.PollKey(), "n");
+}
 
 // --- Practice games and the bonusBox: no "Proceed to level" ---
 
@@ -374,10 +390,12 @@ TEST(OutcomeTunes, SoundOnlyWhenTheSoundIsOn) {
     bool practice;
     int lives;
     std::vector<std::string_view> tunes;
+    int headY = 2;
   };
   const Case cases[] = {
       {"won", true, false, 5, {sounds::kWinTune}},
       {"practice won", true, true, 1, {sounds::kWinTune}},
+      {"bonusBox won", true, false, 5, {sounds::kWinTune, sounds::kBonusTune}, 4},
       {"lost", false, false, 5, {sounds::kLoseTune}},
       {"practice lost", false, true, 1, {sounds::kLoseTune}},
       {"game over", false, false, 1, {sounds::kLoseTune}},
@@ -389,6 +407,7 @@ TEST(OutcomeTunes, SoundOnlyWhenTheSoundIsOn) {
       SetUpPlayer(h, 5, 3, 1, 100, c.lives);
       h.g.s.soundOn = soundOn;
       h.g.s.gameMode = c.practice ? kPracticeMode : 0;
+      h.g.s.headY = c.headY;
       h.WriteFile(kTopTenFile, test::TopTenText({}));
       RunUntilWaiting(h, c.won ? Win : LoseLevel);
       std::vector<std::string_view> tunes;

@@ -59,8 +59,9 @@ const auto kPressAnyKeyLost = Shows(29, 25, "Press any key...");
 const auto kPlayAgain = Shows(28, 23, "Do you want to play again? (y or n)");
 const auto kNamePrompt = Shows(25, 31, "Enter your name: ");
 
-// Continued with one life, the player wins his level and concedes the next: the points won
-// are above those he came with, so the top ten takes his name; then the game-over question.
+// A continued game offers the top ten only points above those it was saved with: with his
+// one life the player wins his level, concedes the next, gives his name, and is asked whether
+// to play again.
 TEST(OnePlayerGame, WonThenLostToGameOverTheTopTenAndThePlayAgainQuestion) {
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "play again" : "end");
@@ -137,11 +138,12 @@ TEST(TwoPlayerGame, OnlyThePlayerLeftPlaysOnAndTheLastGameOverAsksToPlayAgain) {
       .Note("game over 2", Both(Shows(4, 35, "GAME  OVER"), Shows(2, 36, "PLAYER 2 ")))
       .When("title", kTitle, {"e"});
   ASSERT_EQ(PlayFromTitle(h, {"b", "b", "p", "b", keys::kDown, "p"}), Ended::kProgramExit);
-  EXPECT_EQ(player.log, (std::vector<std::string>{
-                            "status 1", "concede", "game over 1",                   // cycle 1
-                            "status 2, player 1 out", "concede", "next turn",       //
-                            "status 2, player 1 out", "concede", "game over 2",     // cycle 2
-                            "play again", "title"}));
+  const std::vector<std::string> expected = {
+      "status 1", "concede", "game over 1",  // the first cycle
+      "status 2, player 1 out", "concede", "next turn",
+      "status 2, player 1 out", "concede", "game over 2",  // the second: player 2 alone
+      "play again", "title"};
+  EXPECT_EQ(player.log, expected);
   // Neither game over lowered the level it was lost at; player 2 lost one level before.
   EXPECT_EQ(h.g.s.players[1].level, 4);
   EXPECT_EQ(h.g.s.players[2].level, 5);

@@ -117,6 +117,10 @@ class ScriptedPlayer {
   // While this holds, the snake is steered into the window at every stop, before any rule.
   std::function<bool()> steerWhile;
 
+  // Keys left to type: a rule whose key the program ignores for ever would otherwise keep the
+  // run going; with none left the program waits and the run ends.
+  int keysLeft = 1000;
+
   // The names of the rules that typed or noted, in order; a rule typing again in a row counts
   // once. "steer" stands for the steering, "no way" for a stop with no way to the window
   // (where the player concedes).
@@ -147,6 +151,8 @@ class ScriptedPlayer {
   }
 
   void Type(const std::string& name, const std::string& key, double model) {
+    if (keysLeft == 0) return;
+    --keysLeft;
     Log(name, model);
     h_.backend.Type(key);
     typed_ = true;
