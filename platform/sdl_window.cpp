@@ -3,13 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "platform/key_repeat.h"
 #include "platform/platform.h"
 #include "platform/sdl_audio.h"
+#include "platform/sdl_frame.h"
 #include "platform/sdl_keymap.h"
 
 namespace kelmo {
@@ -18,12 +23,22 @@ namespace {
 
 // The program may lag the wall clock by this much before its clock is moved on.
 constexpr double kMaxLag = 0.02;
-// Longest sleep between two looks at the window's events.
+// Longest sleep between two looks at the window's events when SDL cannot wake us for one.
 constexpr double kSleepSlice = 0.01;
-// The program may run ahead of the wall clock by this much before it is put to sleep, so
-// that it wakes about a hundred times a second rather than at every sync; well under a
-// display frame, so nothing shows late.
-constexpr double kMaxLead = 0.008;
+// The program may run ahead of the wall clock by this much before it is put to sleep, and
+// then sleeps until the wall clock has caught up: it wakes about as often as a 60 Hz display
+// shows a frame (each wake costs the system more than the little work between two). A key
+// press wakes it at once and a change is shown when it is made, so nothing shows late.
+constexpr double kMaxLead = 0.016;
+// A present may come this much sooner than a frame after the last, so that one wake a frame
+// is enough for both.
+constexpr double kFrameSlack = 0.002;
+// The window's events are looked at no more often than this while the program runs.
+constexpr double kPumpInterval = 0.001;
+
+std::runtime_error Failure(const std::string& what) {
+  return std::runtime_error(what + ": " + SDL_GetError());
+}
 
 }  // namespace
 
@@ -34,22 +49,36 @@ struct SdlWindow::Impl {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   void Pump(Platform& p);
+  void Pumped(Platform& p);
+  void Handle(const SDL_Event& e, Platform& p);
+  void Wait(double seconds, Platform& p);
   void KeyDown(const SDL_KeyboardEvent& key, Platform& p);
   bool Due(const Platform& p) const;
   void Present(const Platform& p);
+  bool PresentToSurface(const Platform& p);
+  void PresentWithRenderer(const Platform& p);
   void ToggleFullScreen();
 
   bool video = false;
   SDL_Window* window = nullptr;
+  // Only where the window has no surface of its own (no window system framebuffer).
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
   std::chrono::steady_clock::time_point start;
   double frame = 1.0 / 60;  // seconds between presents
   double presented = -1;    // wall time of the last present
-  std::uint64_t shownVersion = 0;
+  double pumped = -1;       // wall time of the last look at the events
+
+  // What the window shows: the surface and palette last presented, and where.
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
   Palette shownPalette{};
-  bool stale = true;  // the window needs drawing whatever the surface did
+  std::uint64_t shownVersion = 0;
+  SDL_Surface* shownOn = nullptr;
+  FramePlacement shownAt;
+  bool stale = true;    // the window needs drawing whatever the surface did
+  bool repaint = false;  // the window system lost what the window showed
+
   KeyRepeat repeat;
 };
 
@@ -64,10 +93,14 @@ SdlWindow::Impl::~Impl() {
 
 SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
   Impl& w = *impl_;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
+  // The window's own surface, written by us and sent to the window system as it is: SDL
+  // would otherwise put a renderer behind it, which without a GPU means OpenGL in software
+  // redrawing the whole scaled picture at every update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour, where a renderer is used
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");          // the pace is ours
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game mode
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Failure("cannot open a window");
   w.video = true;
   // Without a display SDL falls back to drivers that show nothing; a game nobody can see
   // must not start unless they were asked for by name.
@@ -86,18 +119,18 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
   w.window = SDL_CreateWindow("KELMO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, kScreenHeight * scale,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!w.window)
-    throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+  if (!w.window) throw Failure("cannot open a window");
   SDL_SetWindowMinimumSize(w.window, kScreenWidth, kScreenHeight);
 
-  w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w.renderer)
-    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
-  w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!w.texture)
-    throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+  if (!SDL_GetWindowSurface(w.window)) {
+    // No framebuffer from the window system (some drivers have none): draw with a renderer.
+    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) throw Failure("cannot draw in the window");
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (!w.texture) throw Failure("cannot draw in the window");
+  }
 
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(w.window);
@@ -131,53 +164,145 @@ void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
   p.keyboard.Press(std::move(text));
 }
 
-void SdlWindow::Impl::Pump(Platform& p) {
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT:
-        throw ProgramExit{0};
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            throw ProgramExit{0};
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            repeat.ReleaseAll();  // the key-up will go to another window
-            break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-            stale = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        stale = true;
-        break;
-      case SDL_KEYDOWN:
-        KeyDown(e.key, p);
-        break;
-      case SDL_KEYUP:
-        repeat.Release(e.key.keysym.scancode);
-        break;
-      default:
-        break;
-    }
+void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw ProgramExit{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          repeat.ReleaseAll();  // the key-up will go to another window
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          repaint = true;
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          stale = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      stale = true;
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(e.key, p);
+      break;
+    case SDL_KEYUP:
+      repeat.Release(e.key.keysym.scancode);
+      break;
+    default:
+      break;
   }
-  while (auto text = repeat.Due(Wall())) p.keyboard.Press(std::move(*text));
+}
+
+void SdlWindow::Impl::Pump(Platform& p) {
+  // One look at the window system for all events; SDL_PollEvent would look again for each.
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, p);
+  Pumped(p);
+}
+
+void SdlWindow::Impl::Pumped(Platform& p) {
+  const double now = Wall();
+  while (auto text = repeat.Due(now)) p.keyboard.Press(std::move(*text));
+  audio->Idle();
+  pumped = now;
+}
+
+// Sleeps up to `seconds`, woken early by an event of the window; looks at the events too.
+void SdlWindow::Impl::Wait(double seconds, Platform& p) {
+  // SDL waits on the window system's connection only while a window is shown; otherwise it
+  // would poll every millisecond.
+  const bool hidden =
+      (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  if (hidden || seconds < 0.001) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, kSleepSlice)));
+    Pump(p);
+    return;
+  }
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(seconds * 1000)))) Handle(e, p);
+  Pumped(p);
 }
 
 bool SdlWindow::Impl::Due(const Platform& p) const {
-  return stale || p.video.Version() != shownVersion || p.video.CurrentPalette() != shownPalette;
+  return stale || repaint || p.video.Version() != shownVersion ||
+         p.video.CurrentPalette() != shownPalette;
 }
 
 void SdlWindow::Impl::Present(const Platform& p) {
+  if (renderer || !PresentToSurface(p)) PresentWithRenderer(p);
+  shownVersion = p.video.Version();
+  shownPalette = p.video.CurrentPalette();
+  std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  stale = false;
+  repaint = false;
+}
+
+bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return false;
+  const FramePlacement at = PlaceFrame(surface->w, surface->h);
+  const bool whole = stale || surface != shownOn || at.scale != shownAt.scale ||
+                     at.left != shownAt.left || at.top != shownAt.top;
+  const Palette& palette = p.video.CurrentPalette();
+  std::uint32_t colours[16];
+  std::uint16_t recoloured = 0;
+  for (int i = 0; i < 16; ++i) {
+    colours[i] = SDL_MapRGB(surface->format, ToByte(palette[i].r), ToByte(palette[i].g),
+                            ToByte(palette[i].b));
+    if (palette[i] != shownPalette[i]) recoloured |= std::uint16_t(1u << i);
+  }
+  std::vector<FrameRect> changed;
+  if (whole) {
+    changed.push_back({0, 0, kScreenWidth, kScreenHeight});
+  } else {
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+    if (changed.empty()) {
+      if (repaint) SDL_UpdateWindowSurface(window);
+      return true;
+    }
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;  // next time
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const FrameTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                           surface->format->BytesPerPixel, surface->w, surface->h};
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed.size());
+  for (const FrameRect& r : changed) {
+    const FrameRect d = ScaleRect(p.video.Pixels(), r, colours, at, target);
+    if (d.width > 0) rects.push_back({d.x, d.y, d.width, d.height});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole || repaint) {
+    SDL_UpdateWindowSurface(window);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  }
+  shownOn = surface;
+  shownAt = at;
+  return true;
+}
+
+void SdlWindow::Impl::PresentWithRenderer(const Platform& p) {
+  if (!renderer) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kScreenWidth, kScreenHeight);
+  }
+  if (!texture) return;
   std::uint32_t colours[16];
   const Palette& palette = p.video.CurrentPalette();
   for (int i = 0; i < 16; ++i)
@@ -186,35 +311,32 @@ void SdlWindow::Impl::Present(const Platform& p) {
   void* data = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &data, &pitch) == 0) {
-    const std::uint8_t* from = p.video.Pixels();
-    for (int y = 0; y < kScreenHeight; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(data) + y * pitch);
-      for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[*from++ & 15];
-    }
+    const FrameTarget target{static_cast<std::uint8_t*>(data), pitch, 4, kScreenWidth,
+                             kScreenHeight};
+    ScaleRect(p.video.Pixels(), {0, 0, kScreenWidth, kScreenHeight}, colours, FramePlacement{},
+              target);
     SDL_UnlockTexture(texture);
   }
   int width = kScreenWidth, height = kScreenHeight;
   SDL_GetRendererOutputSize(renderer, &width, &height);
-  const int scale = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
-  const SDL_Rect to{(width - kScreenWidth * scale) / 2, (height - kScreenHeight * scale) / 2,
-                    kScreenWidth * scale, kScreenHeight * scale};
+  const FramePlacement at = PlaceFrame(width, height);
+  const SDL_Rect to{at.left, at.top, kScreenWidth * at.scale, kScreenHeight * at.scale};
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, &to);
   SDL_RenderPresent(renderer);
-  shownVersion = p.video.Version();
-  shownPalette = palette;
-  stale = false;
 }
 
 double SdlWindow::Advance(double model, Platform& p) {
   Impl& w = *impl_;
   bool sleeping = false;  // once asleep, until the wall clock has caught up
   for (;;) {
-    w.Pump(p);
     double wall = w.Wall();
-    const bool due = w.Due(p);
-    if (due && wall >= w.presented + w.frame) {
+    if (wall >= w.pumped + kPumpInterval) {
+      w.Pump(p);
+      wall = w.Wall();
+    }
+    if (w.Due(p) && wall >= w.presented + w.frame - kFrameSlack) {
       w.Present(p);
       w.presented = wall;
       wall = w.Wall();
@@ -225,9 +347,13 @@ double SdlWindow::Advance(double model, Platform& p) {
       if (model <= wall + kMaxLead) return wall > model + kMaxLag ? wall - kMaxLag : model;
       sleeping = true;
     }
-    double sleep = std::min(model - wall, kSleepSlice);
-    if (w.Due(p)) sleep = std::min(sleep, std::max(0.0, w.presented + w.frame - wall));
-    std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+    double sleep = model - wall;
+    if (w.Due(p))
+      sleep = std::min(sleep, std::max(0.0, w.presented + w.frame - kFrameSlack - wall));
+    const std::uint64_t presses = p.keyboard.Presses();
+    w.Wait(sleep, p);
+    // A key ends the sleep: the program sees it at once, a little ahead of the wall clock.
+    if (p.keyboard.Presses() != presses) return model;
   }
 }
 
