@@ -67,10 +67,12 @@ std::optional<TextReader> Files::OpenRead(std::string_view name) {
   std::ifstream in(PathOf(name), std::ios::binary);
   if (!in) return std::nullopt;
   if (Fails(FileOp::kRead, name)) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  // The game's own files are a few kilobytes; a huge one is damage, and only its beginning
+  // can matter to a reader, so the rest is not loaded.
+  std::string text(kMostBytesRead, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
   if (in.bad()) return std::nullopt;
-  const std::string text = buffer.str();
+  text.resize(static_cast<std::size_t>(in.gcount()));
 
   std::vector<std::string> lines;
   std::size_t start = 0;

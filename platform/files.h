@@ -48,7 +48,11 @@ class Files {
  public:
   explicit Files(std::filesystem::path dir = ".");
 
-  // The whole file; nothing when it does not exist or cannot be read.
+  // Files are read this far at most.
+  static constexpr std::size_t kMostBytesRead = 1 << 20;
+
+  // The whole file, or its first kMostBytesRead bytes; nothing when it does not exist or
+  // cannot be read.
   std::optional<TextReader> OpenRead(std::string_view name);
   bool Exists(std::string_view name) const;
   // Creates or empties the file and writes `w` into it.

@@ -44,6 +44,22 @@ TEST(Files, LinesReadBackWhateverTheLineEnds) {
   }
 }
 
+TEST(Files, AHugeFileIsReadOnlyAsFarAsTheCap) {
+  Harness h;
+  // Short lines up to just past the cap, then a last line that must not be loaded.
+  std::string contents;
+  while (contents.size() <= Files::kMostBytesRead) contents += "12345678\r\n";
+  contents += "tail";
+  h.WriteFile("big.dat", contents);
+  std::optional<TextReader> r = h.platform.files.OpenRead("big.dat");
+  ASSERT_TRUE(r);
+  const std::vector<std::string> lines = AllLines(*r);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "12345678");
+  EXPECT_NE(lines.back(), "tail");
+  EXPECT_LE(lines.size(), Files::kMostBytesRead / 10 + 1);
+}
+
 TEST(Files, ItemsAndNumbersRoundTrip) {
   Harness h;
   Files& f = h.platform.files;
