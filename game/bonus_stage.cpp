@@ -1,14 +1,76 @@
-// The stage itself comes with the next step of the game; until then the player collects no
-// number and goes on one level up, as after a stage without a bonus.
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+
 #include "game/bonus_box.h"
+#include "game/playfield.h"
+#include "game/snake.h"
+#include "game/stage_run.h"
 
 namespace kelmo {
 
+namespace {
+constexpr long kBrightMagenta = 4128831;  // red and blue 63, no green
+}  // namespace
+
 void PlayBonusStage(Game& g) {
-  g.s.bonus = 0;
-  ++g.s.Player().level;
-  g.video.ClearScreen();
-  g.video.RestorePalette();
+  GameState& s = g.s;
+  PlayerRecord& p = s.Player();
+  Video& v = g.video;
+  v.ClearScreen();
+  ClearTailRing(g);
+  s.bonus = 0;
+  s.boxCount = 281;
+  s.boxColour = 1;
+  DrawRandomBoxes(g);
+  DrawStartArea(v);
+  // The seven numbers, in colours 3 to 9, each on a row of its own.
+  std::array<int, 10> bonusRow{};
+  std::array<int, 10> bonusValue{};
+  for (int n = 3; n <= 9; ++n) {
+    const int value = static_cast<int>(std::floor(g.random.Rnd() * p.difficulty * 2000)) + 100;
+    const int column = RandomBelow(g, 69) + 3;
+    int row = 0;
+    do {
+      row = RandomBelow(g, 21) + 2;
+    } while (std::find(bonusRow.begin(), bonusRow.end(), row) != bonusRow.end());
+    bonusRow[n] = row;
+    bonusValue[n] = value;
+    v.SetPaletteEntry(n, kBrightMagenta);
+    v.SetTextColour(n);
+    v.Locate(row, column);
+    v.PrintNumber(value, true);
+  }
+  DrawClosedFrame(g);
+  v.SetTextColour(14);
+  s.timeToBeat = 30;
+  s.bonus = 0;
+  v.PrintAt(26, 1, "Time to beat:", false);
+  v.PrintNumber(s.timeToBeat, true);
+  v.PrintAt(27, 1, "Elapsed Time:");
+  v.PrintAt(27, 63, "Bonus:", false);
+  v.PrintNumber(s.bonus, false);
+  v.PrintText(" ", true);
+  s.startTime = std::floor(g.clock.Now());
+
+  const StageEnd end = RunStage(g, [](int colour) { return colour >= 2 && colour <= 11; });
+  if (end.colour) {
+    const int n = *end.colour;
+    s.bonus = n >= 3 && n <= 9 ? bonusValue[n] : 0;
+    v.Locate(27, 70);
+    v.PrintNumber(s.bonus, true);
+  } else {
+    s.bonus = 0;
+    v.PrintAt(28, 27, " No Bonus!!", false);
+    ClearBlocked(s);
+  }
+  FlushKeys(g);
+  g.clock.Sleep(4);
+  ++p.level;
+  p.score = static_cast<int>(std::min<long long>(static_cast<long long>(p.score) + s.bonus, INT_MAX));
+  v.ClearScreen();
+  v.RestorePalette();
 }
 
 }  // namespace kelmo

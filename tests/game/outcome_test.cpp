@@ -296,8 +296,9 @@ Ending Watch(Harness& h, const std::function<void(Game&)>& f) {
       .Note("next level", Shows(28, 23, "Proceed to level"))
       .Note("press any key", Shows(29, 24, "Press any key..."))
       .Note("press any key", Shows(29, 25, "Press any key..."))
-      .Note("game over", Shows(4, 35, "GAME  OVER"));
-  h.backend.waitBound = 10;
+      .Note("game over", Shows(4, 35, "GAME  OVER"))
+      .Note("bonus stage", Shows(27, 63, "Bonus:"));
+  h.backend.waitBound = 40;  // the bonus stage runs out after 30 seconds
   const Ended ended = h.Run(f);
   return {ended, player.log, player.times, h.platform.clock.Model()};
 }
@@ -332,15 +333,15 @@ TEST(BonusBoxWin, PreparesTheBonusStageInsteadOfTheNextLevel) {
   h.g.s.elapsed = 10;
   const Ending e = Watch(h, Win);
   ASSERT_EQ(e.ended, Ended::kReturned);  // no key asked for
-  EXPECT_EQ(e.log, (std::vector<std::string>{"won", "bonus"}));
-  EXPECT_NEAR(e.returnedAt - e.times.at(1).second, 2.0, 0.05);
+  EXPECT_EQ(e.log, (std::vector<std::string>{"won", "bonus", "bonus stage"}));
+  EXPECT_NEAR(e.times.at(2).second - e.times.at(1).second, 2.0, 0.05);
   EXPECT_EQ(p.wins, 7);
   EXPECT_EQ(p.winStreak, 7);
-  EXPECT_EQ(p.level, 41);     // raised by the bonus stage alone
-  EXPECT_EQ(p.score, 50000);  // no level score
-  EXPECT_EQ(p.hearts, 0);     // and no heart for it
+  EXPECT_EQ(p.level, 41);                     // raised by the bonus stage alone
+  EXPECT_EQ(p.score, 50000 + h.g.s.bonus);  // no level score, only the stage's bonus
+  EXPECT_EQ(p.hearts, 0);                     // and no heart for it
   EXPECT_EQ(p.heldTime, 0);
-  ASSERT_EQ(h.g.sound.Requests().size(), 2u);
+  ASSERT_GE(h.g.sound.Requests().size(), 2u);
   EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kWinTune);
   EXPECT_EQ(h.g.sound.Requests()[1].music, sounds::kBonusTune);
 }
@@ -373,11 +374,15 @@ TEST(BonusBoxWin, OnlyBelowRowThreeIsTheBoxNotTheWindow) {
     const Ending e = Watch(h, [&play](Game& g) {
       EXPECT_EQ(HandleStop(g, play), StopOutcome::kLevelOver);
     });
-    const std::vector<std::string> bonus = {"won", "bonus"};
+    const std::vector<std::string> bonus = {"won", "bonus", "bonus stage"};
     const std::vector<std::string> window = {"won", "next level", "press any key"};
     EXPECT_EQ(e.log, c.bonus ? bonus : window);
     EXPECT_EQ(p.level, 41);
-    EXPECT_EQ(p.score > 2000, !c.bonus);
+    if (c.bonus) {
+      EXPECT_EQ(p.score, 2000 + s.bonus);
+    } else {
+      EXPECT_GT(p.score, 2000);
+    }
   }
 }
 

@@ -1,0 +1,46 @@
+#include "game/stage_run.h"
+
+#include "game/level_clock.h"
+#include "game/playfield.h"
+#include "game/snake.h"
+#include "platform/pace.h"
+
+namespace kelmo {
+
+void DrawStartArea(Video& v) {
+  v.FillBox(280, 368, 360, 394, 0);
+  v.FillBox(286, 370, 354, 373, 1);
+}
+
+void DrawClosedFrame(Game& g) {
+  DrawFrameAndWindow(g);
+  g.video.DrawLine(g.s.windowLeft, 1, g.s.windowRight, 1, 12);
+}
+
+StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached) {
+  GameState& s = g.s;
+  for (;;) {
+    g.clock.Spend(pace::kStepPass);  // a step pass of a level, without its delay
+    CheckClock(g);
+    if (s.resultFlag == 1) return {};
+    for (bool stopped = g.video.GetPixel(s.headX + s.stepX, s.headY + s.stepY) != 0; stopped;) {
+      const int ahead = g.video.GetPixel(s.headX + s.stepX, s.headY + s.stepY);
+      if (reached(ahead)) return {ahead};
+      if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) return {};
+      s.lastKey.clear();
+      do {
+        s.lastKey = g.keyboard.PollKey();
+        CheckClock(g);
+        if (s.resultFlag == 1) return {};
+      } while (s.lastKey.empty());
+      Steer(g);
+      if (s.resultFlag != 1) {
+        ClearBlocked(s);
+        stopped = false;
+      }
+    }
+    StepSnake(g);
+  }
+}
+
+}  // namespace kelmo
