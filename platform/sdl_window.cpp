@@ -15,7 +15,9 @@
 #include "platform/platform.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_frame.h"
+#include "platform/sdl_icon.h"
 #include "platform/sdl_keymap.h"
+#include "platform/sdl_x11.h"
 
 namespace kelmo {
 
@@ -58,6 +60,7 @@ struct SdlWindow::Impl {
   bool PresentToSurface(const Platform& p);
   void PresentWithRenderer(const Platform& p);
   void ToggleFullScreen();
+  void SetIcon();
 
   bool video = false;
   SDL_Window* window = nullptr;
@@ -78,6 +81,10 @@ struct SdlWindow::Impl {
   FramePlacement shownAt;
   bool stale = true;    // the window needs drawing whatever the surface did
   bool repaint = false;  // the window system lost what the window showed
+
+  // Full screen: by the window manager, or (without one) by covering the display ourselves.
+  enum class Screen { kWindow, kManaged, kCovering } screen = Screen::kWindow;
+  SDL_Rect windowed{};  // where the window was before it covered the display
 
   KeyRepeat repeat;
 };
@@ -116,11 +123,14 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
     // Leave room for the title bar.
     scale = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 64) / kScreenHeight));
   }
+  // Hidden until it has its icon and pointer, so that it is mapped once, as it will stay.
   w.window = SDL_CreateWindow("KELMO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               kScreenWidth * scale, kScreenHeight * scale,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w.window) throw Failure("cannot open a window");
   SDL_SetWindowMinimumSize(w.window, kScreenWidth, kScreenHeight);
+  w.SetIcon();
+  SDL_ShowCursor(SDL_DISABLE);  // over the window only
 
   if (!SDL_GetWindowSurface(w.window)) {
     // No framebuffer from the window system (some drivers have none): draw with a renderer.
@@ -131,6 +141,7 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
     if (!w.texture) throw Failure("cannot draw in the window");
   }
+  SDL_ShowWindow(w.window);
 
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(w.window);
@@ -143,10 +154,50 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
 
 SdlWindow::~SdlWindow() = default;
 
+void SdlWindow::Impl::SetIcon() {
+  std::array<std::uint32_t, kIconSize * kIconSize> pixels = IconPixels();
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;  // a window without its icon still plays
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlWindow::Impl::ToggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   stale = true;
+  switch (screen) {
+    case Screen::kManaged:
+      SDL_SetWindowFullscreen(window, 0);
+      screen = Screen::kWindow;
+      return;
+    case Screen::kCovering:
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+      screen = Screen::kWindow;
+      return;
+    case Screen::kWindow:
+      break;
+  }
+  if (FullScreenByWindowManager(window)) {
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      screen = Screen::kManaged;
+      return;
+    }
+  }
+  // Nobody else will make the window cover the display: it does so itself, without borders.
+  SDL_Rect display{};
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (SDL_GetDisplayBounds(index, &display) != 0) return;
+  const SDL_Point at = WindowPosition(window);
+  windowed.x = at.x;
+  windowed.y = at.y;
+  SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_RaiseWindow(window);
+  screen = Screen::kCovering;
 }
 
 void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {

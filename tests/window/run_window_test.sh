@@ -7,7 +7,14 @@ probe=$1 xwd_text=$2 x11_close=$3
 
 source "$(dirname "$0")/xvfb.sh"
 
-"$probe" run "$work" 9 >"$work/app.log" 2>&1 &
+# Every top-level window that comes and goes, from before the probe starts.
+"$probe" watch >"$work/x11.log" 2>&1 &
+within 10 grep -qx ready "$work/x11.log" || fail "the window watcher did not start"
+
+# No sound device: ALSA's default device names a card that is not there.
+printf 'pcm.!default {\n  type hw\n  card nosuchcard\n}\n' >"$work/asound.conf"
+SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$work/asound.conf" "$probe" run "$work" 9 \
+  >"$work/app.log" 2>&1 &
 app_pid=$!
 
 find_window
@@ -39,6 +46,27 @@ check_scale 1
 "$xwd_text" "$work/shot.xwd" >"$work/text.txt" || fail "kelmo_xwd_text failed"
 grep -q '^KELMO WINDOW TEST *$' "$work/text.txt" || fail "kelmo_xwd_text does not read row 3"
 
+# The window opened once: one window created and mapped, the one found, never taken down.
+echo "one window, with its icon"
+windows=$(grep -c '^create ' "$work/x11.log") maps=$(grep -c '^map ' "$work/x11.log")
+[ "$windows" -eq 1 ] && [ "$maps" -eq 1 ] &&
+  grep -qx "map $(printf '0x%x' "$window") KELMO" "$work/x11.log" ||
+  { cat "$work/x11.log"; fail "$windows windows created and $maps mapped, not the one window"; }
+"$probe" icon "$window" || fail "the window has not the game's icon"
+
+# The window's place and size on the screen: "X Y WIDTH HEIGHT".
+geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+# Waits for the window to have geometry $1.
+expect_geometry() {
+  wanted=$1
+  within 10 eval '[ "$(geometry)" = "$wanted" ]' ||
+    fail "the window is at \"$(geometry)\", expected \"$wanted\""
+}
+
 # Without a window manager nothing keeps the window on the screen: move it to the corner.
 xdotool windowmove --sync "$window" 0 0
 xdotool windowsize --sync "$window" 1280 960
@@ -47,9 +75,40 @@ check_scale 2
 xdotool windowsize --sync "$window" 1500 1100
 check_scale 2
 
-# The full-screen toggles do not reach the game. (Without a window manager the toggle
-# itself is not carried out as a player sees it, so the picture is not checked after it.)
-xdotool key --delay 60 F11 F11 alt+Return alt+Return z
+# The pointer is hidden over the picture, and only there.
+echo "the pointer"
+xdotool mousemove --sync 1550 1150
+[ "$("$probe" cursor)" = shown ] || fail "the pointer is not seen outside the window"
+xdotool mousemove --sync 700 500
+[ "$("$probe" cursor)" = hidden ] || fail "the pointer is seen over the picture"
+
+# Full screen without a window manager: the window covers the screen by itself, the picture
+# whole and centred at the largest whole scale, black around it; the second toggle brings
+# the window back where it was, at its old size. Neither toggle reaches the game.
+check_screen() {
+  local tries=50
+  until xwd -root -silent >"$work/root.xwd" 2>/dev/null &&
+        "$probe" check "$work/root.xwd" "$1" "$echo" >"$work/check.log" 2>&1; do
+    tries=$((tries - 1))
+    if [ "$tries" -le 0 ]; then
+      cat "$work/check.log"
+      fail "the screen does not show the picture whole and centred at scale $1"
+    fi
+    sleep 0.1
+  done
+  cat "$work/check.log"
+}
+for toggle in F11 alt+Return; do
+  echo "$toggle: full screen"
+  xdotool key "$toggle"
+  expect_geometry "0 0 1600 1200"
+  check_screen 2
+  echo "$toggle: the window again"
+  xdotool key "$toggle"
+  expect_geometry "0 0 1500 1100"
+  check_scale 2
+done
+xdotool key z
 within 10 grep -qx z "$work/keys" || fail "the probe did not see the key after the toggles"
 keys=$(tr '\n' ' ' <"$work/keys")
 [ "$keys" = "$echo z " ] || fail "the probe read \"$keys\", expected \"$echo z \""
@@ -61,4 +120,7 @@ wait "$app_pid"
 status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the probe ended with status $status after its window was closed"
+# Without a sound device it played silently and said so in one line.
+[ "$(wc -l <"$work/app.log")" -eq 1 ] && grep -q silent "$work/app.log" ||
+  fail "not one line about the missing sound device"
 echo "PASS"

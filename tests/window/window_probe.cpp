@@ -8,16 +8,31 @@
 //   kelmo_window_probe check FILE.xwd SCALE ECHO
 //                                     checks a screenshot of that window: the picture with
 //                                     ECHO on row 5, at SCALE, centred on black
+//   kelmo_window_probe watch          prints "ready", then a line for each top-level window
+//                                     that is created, mapped, unmapped or destroyed
+//                                     ("map 0x400002 KELMO"), until it is killed
+//   kelmo_window_probe cursor         prints "hidden" when the pointer shows no pixel where it
+//                                     is now, "shown" otherwise
+//   kelmo_window_probe icon WINDOW    checks the icon that the window gives the window
+//                                     manager: 32x32, the snake's yellow and the white
+//                                     window on black
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
 #include "tests/window/xwd.h"
+
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace kelmo {
 namespace {
@@ -131,14 +146,161 @@ int Check(const std::string& file, int scale, const std::string& echo) {
 }  // namespace
 }  // namespace kelmo
 
+namespace {
+
+// Xlib, looked up in the library at run time: the probe links SDL only.
+struct Xlib {
+  Xlib() {
+    library = SDL_LoadObject("libX11.so.6");
+    if (!library) throw std::runtime_error("cannot load libX11");
+    Load(openDisplay, "XOpenDisplay");
+    Load(selectInput, "XSelectInput");
+    Load(sync, "XSync");
+    Load(nextEvent, "XNextEvent");
+    Load(fetchName, "XFetchName");
+    Load(internAtom, "XInternAtom");
+    Load(getWindowProperty, "XGetWindowProperty");
+    Load(free, "XFree");
+    display = openDisplay(nullptr);
+    if (!display) throw std::runtime_error("cannot open the display");
+  }
+  template <typename F>
+  void Load(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    if (!f) throw std::runtime_error(std::string("no ") + name + " in libX11");
+  }
+
+  void* library = nullptr;
+  Display* display = nullptr;
+  Display* (*openDisplay)(const char*) = nullptr;
+  int (*selectInput)(Display*, Window, long) = nullptr;
+  int (*sync)(Display*, Bool) = nullptr;
+  int (*nextEvent)(Display*, XEvent*) = nullptr;
+  Status (*fetchName)(Display*, Window, char**) = nullptr;
+  Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+  int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                           unsigned long*, unsigned long*, unsigned char**) = nullptr;
+  int (*free)(void*) = nullptr;
+};
+
+std::string Id(Window w) {
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(w));
+  return id;
+}
+
+// Top-level windows coming and going, as the root window sees them.
+int Watch() {
+  Xlib x;
+  const Window root = DefaultRootWindow(x.display);
+  x.selectInput(x.display, root, SubstructureNotifyMask);
+  x.sync(x.display, False);
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (;;) {
+    XEvent e;
+    x.nextEvent(x.display, &e);
+    std::string line;
+    switch (e.type) {
+      case CreateNotify:
+        line = "create " + Id(e.xcreatewindow.window);
+        break;
+      case MapNotify: {
+        line = "map " + Id(e.xmap.window);
+        char* name = nullptr;
+        if (x.fetchName(x.display, e.xmap.window, &name) && name) {
+          line += std::string(" ") + name;
+          x.free(name);
+        }
+        break;
+      }
+      case UnmapNotify:
+        line = "unmap " + Id(e.xunmap.window);
+        break;
+      case DestroyNotify:
+        line = "destroy " + Id(e.xdestroywindow.window);
+        break;
+      default:
+        continue;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+}
+
+// The pointer's picture where it is now, as the server draws it.
+int Pointer() {
+  Xlib x;
+  void* fixes = SDL_LoadObject("libXfixes.so.3");
+  if (!fixes) throw std::runtime_error("cannot load libXfixes");
+  auto queryVersion = reinterpret_cast<Status (*)(Display*, int*, int*)>(
+      SDL_LoadFunction(fixes, "XFixesQueryVersion"));
+  auto getCursorImage = reinterpret_cast<XFixesCursorImage* (*)(Display*)>(
+      SDL_LoadFunction(fixes, "XFixesGetCursorImage"));
+  int major = 4, minor = 0;
+  if (!queryVersion || !getCursorImage || !queryVersion(x.display, &major, &minor))
+    throw std::runtime_error("no XFIXES");
+  XFixesCursorImage* image = getCursorImage(x.display);
+  if (!image) throw std::runtime_error("cannot read the pointer's picture");
+  int seen = 0;
+  for (int i = 0; i < image->width * image->height; ++i) seen += (image->pixels[i] >> 24) != 0;
+  std::printf("%s\n", seen > 0 ? "shown" : "hidden");
+  x.free(image);
+  return 0;
+}
+
+// The icon as a window manager reads it: _NET_WM_ICON, width, height and ARGB pixels.
+int Icon(Window window) {
+  Xlib x;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = x.internAtom(x.display, "_NET_WM_ICON", False);
+  if (x.getWindowProperty(x.display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type,
+                          &format, &items, &after, &data) != Success ||
+      !data || format != 32) {
+    std::fprintf(stderr, "the window has no icon\n");
+    return 1;
+  }
+  // Xlib hands 32-bit items over as longs.
+  const auto* values = reinterpret_cast<const unsigned long*>(data);
+  int faults = 0;
+  if (items < 2 || values[0] != 32 || values[1] != 32 || items < 2 + 32 * 32) {
+    std::fprintf(stderr, "the icon is not 32x32 (%lu items)\n", items);
+    ++faults;
+  } else {
+    int black = 0, yellow = 0, white = 0, seeThrough = 0;
+    for (unsigned long i = 2; i < 2 + 32 * 32; ++i) {
+      const unsigned long argb = values[i] & 0xffffffffUL;
+      if ((argb >> 24) != 0xff) ++seeThrough;
+      const unsigned long rgb = argb & 0xffffff;
+      black += rgb == 0;
+      white += rgb == 0xffffff;
+      yellow += (rgb >> 16) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) < 0x80;
+    }
+    std::printf("icon 32x32: %d black, %d yellow, %d white, %d not opaque\n", black, yellow,
+                white, seeThrough);
+    if (black < 32 * 32 / 2 || yellow < 20 || white < 4 || seeThrough > 0) ++faults;
+  }
+  x.free(data);
+  return faults > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "run" && argc == 4) return kelmo::Run(argv[2], std::atoi(argv[3]));
     if (mode == "check" && argc == 5)
       return kelmo::Check(argv[2], std::atoi(argv[3]), argv[4]);
+    if (mode == "watch" && argc == 2) return Watch();
+    if (mode == "cursor" && argc == 2) return Pointer();
+    if (mode == "icon" && argc == 3) return Icon(std::strtoul(argv[2], nullptr, 0));
     std::fprintf(stderr,
-                 "usage: kelmo_window_probe run DIR KEYS | check FILE.xwd SCALE ECHO\n");
+                 "usage: kelmo_window_probe run DIR KEYS | check FILE.xwd SCALE ECHO | watch |"
+                 " cursor | icon WINDOW\n");
     return 2;
   } catch (const kelmo::ProgramExit& e) {
     if (e.status == 3) std::fprintf(stderr, "kelmo_window_probe: the window was not closed\n");

@@ -1,0 +1,16 @@
+#pragma once
+#include <SDL.h>
+
+namespace kelmo {
+
+// Whether a window manager that carries out full-screen requests looks after `window`: on X11
+// one that announces itself on the root window (_NET_SUPPORTING_WM_CHECK); elsewhere SDL's
+// full screen is taken to work. Without one, a request for full screen changes nothing on
+// the screen, so the window has to cover the display by itself.
+bool FullScreenByWindowManager(SDL_Window* window);
+
+// Where the window is on the screen. SDL's own record can miss a move made by another
+// program (on X11 it ignores one to 0,0 before any other), so on X11 this asks the server.
+SDL_Point WindowPosition(SDL_Window* window);
+
+}  // namespace kelmo
