@@ -27,6 +27,8 @@ namespace {
 constexpr double kMaxLag = 0.02;
 // Longest sleep between two looks at the window's events when SDL cannot wake us for one.
 constexpr double kSleepSlice = 0.01;
+// Longest sleep when SDL can: a held key's next repeat is never much late.
+constexpr double kLongestWait = 0.05;
 // The program may run ahead of the wall clock by this much before it is put to sleep, and
 // then sleeps until the wall clock has caught up: it wakes about as often as a 60 Hz display
 // shows a frame (each wake costs the system more than the little work between two). A key
@@ -282,7 +284,8 @@ void SdlWindow::Impl::Wait(double seconds, Platform& p) {
     return;
   }
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(seconds * 1000)))) Handle(e, p);
+  const int ms = static_cast<int>(std::ceil(std::min(seconds, kLongestWait) * 1000));
+  if (SDL_WaitEventTimeout(&e, ms)) Handle(e, p);
   Pumped(p);
 }
 
