@@ -15,7 +15,7 @@ std::optional<Arrow> ArrowOf(const std::string& key) {
   return std::nullopt;
 }
 
-void StepSnake(Game& g) {
+void StepSnake(Game& g, int eraseColour) {
   GameState& s = g.s;
   g.video.SetPixel(s.headX + s.stepX, s.headY + s.stepY, 14);
   s.headX += s.stepX;
@@ -26,7 +26,7 @@ void StepSnake(Game& g) {
   s.tailX[s.tailNewIndex] = s.headX;
   s.tailY[s.tailNewIndex] = s.headY;
   // An empty slot paints pixel (0, 0), outside the frame.
-  g.video.SetPixel(s.tailX[s.tailOldIndex], s.tailY[s.tailOldIndex], 0);
+  g.video.SetPixel(s.tailX[s.tailOldIndex], s.tailY[s.tailOldIndex], eraseColour);
 }
 
 void ClearTailRing(Game& g) {
@@ -39,10 +39,13 @@ void ClearTailRing(Game& g) {
   s.tailNewIndex = s.tailLength + 1;
 }
 
-void Steer(Game& g) {
+namespace {
+
+// Turns towards a black pixel, or refuses with the tone and the direction's flag; any other key
+// is refused without either.
+void SteerBy(Game& g, const std::optional<Arrow>& arrow) {
   GameState& s = g.s;
   s.resultFlag = 0;
-  const std::optional<Arrow> arrow = ArrowOf(s.lastKey);
   if (!arrow) {
     s.resultFlag = 1;
     return;
@@ -55,6 +58,20 @@ void Steer(Game& g) {
   ToneIfOn(g, sounds::kRefusedTurn.frequency, sounds::kRefusedTurn.ticks);
   s.*(arrow->blocked) = 1;
   s.resultFlag = 1;
+}
+
+}  // namespace
+
+void Steer(Game& g) { SteerBy(g, ArrowOf(g.s.lastKey)); }
+
+void SteerReversed(Game& g) {
+  const std::string& key = g.s.lastKey;
+  std::optional<Arrow> arrow;
+  if (key == keys::kDown || key == keys::kCentre) arrow = ArrowOf(keys::kUp);
+  if (key == keys::kUp) arrow = ArrowOf(keys::kDown);
+  if (key == keys::kRight) arrow = ArrowOf(keys::kLeft);
+  if (key == keys::kLeft) arrow = ArrowOf(keys::kRight);
+  SteerBy(g, arrow);
 }
 
 void ClearBlocked(GameState& s) {

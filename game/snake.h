@@ -15,13 +15,17 @@ struct Arrow {
 // The arrow a key names (the keypad centre key counts as Down); nothing for any other key.
 std::optional<Arrow> ArrowOf(const std::string& key);
 
-// One step: the pixel ahead drawn, the head moved onto it, the oldest tail pixel erased.
-void StepSnake(Game& g);
+// One step: the pixel ahead drawn, the head moved onto it, the oldest tail pixel painted in
+// `eraseColour` (black, but for a tail that is never erased).
+void StepSnake(Game& g, int eraseColour = 0);
 // Empties every slot of the tail ring; the next step stores its point in slot 1.
 void ClearTailRing(Game& g);
 // The steering of the stage loops: turns on an arrow towards a black pixel; resultFlag 1
 // when the key was refused or is not an arrow.
 void Steer(Game& g);
+// As Steer with the arrows reversed: Down (and the keypad centre key) asks for up, Up for
+// down, Right for left and Left for right.
+void SteerReversed(Game& g);
 // The four refusal flags back to 0.
 void ClearBlocked(GameState& s);
 
