@@ -1,9 +1,14 @@
 // Whole games from the title screen, with a scripted player answering what the screen asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/music.h"
 #include "shell/main_loop.h"
 #include "store/top_ten.h"
 #include "tests/game/scripted_player.h"
@@ -14,12 +19,14 @@ namespace kelmo {
 namespace {
 
 using test::Both;
+using test::Screen;
 using test::Ended;
 using test::Harness;
 using test::InPlay;
 using test::Place;
 using test::ScriptedPlayer;
 using test::Shows;
+using test::Sight;
 
 // A game saved part-way, with the difficulty fields of `difficulty`.
 PlayerRecord SavedPlayer(int level, int wins, int lives, int score, int difficulty) {
@@ -170,6 +177,273 @@ TEST(PracticeGame, ReturnsToTheTitleAfterOneLevelWonOrLost) {
     EXPECT_EQ(player.log, expected);
     EXPECT_EQ(h.g.s.players[1].level, 1);
   }
+}
+
+// The snake stands at a stop of a level, waiting for a key.
+Sight Stopped(const Harness& h) {
+  return [&h](const Video& v) {
+    const GameState& s = h.g.s;
+    return InPlay(v) && v.GetPixel(s.headX + s.stepX, s.headY + s.stepY) != 0;
+  };
+}
+
+// `sight`, keeping the player's record as it was when the sight last held: the title screen
+// the game ends on clears it.
+Sight Keeping(Sight sight, const Harness& h, PlayerRecord& kept) {
+  return [sight, &h, &kept](const Video& v) {
+    if (!sight(v)) return false;
+    kept = h.g.s.Player();
+    return true;
+  };
+}
+
+// `sight`, keeping the palette as it was when the sight last held.
+Sight KeepingPalette(Sight sight, Palette& kept) {
+  return [sight, &kept](const Video& v) {
+    if (!sight(v)) return false;
+    kept = v.CurrentPalette();
+    return true;
+  };
+}
+
+// Colours 3 to 14 as at the start (a level sets 1, 2 and 15 itself): a stage's magenta
+// numbers leave no trace on the level after.
+void ExpectStartingColours(const Palette& palette) {
+  for (int c = 3; c <= 14; ++c) EXPECT_EQ(palette[c], kStartingPalette[c]) << c;
+}
+
+// A stage runs: its own clock on row 26, and no status bar of a level beside it.
+bool InStage(const Video& v) {
+  return v.RowText(26, 1, 17) == "Time to beat: 30 " && v.RowText(26, 63, 6) != "Level:";
+}
+bool InPassageway(const Video& v) { return InStage(v) && v.RowText(27, 63, 6) != "Bonus:"; }
+bool InBonusStage(const Video& v) { return InStage(v) && v.RowText(27, 63, 6) == "Bonus:"; }
+
+bool Magenta(const Video& v, int first, int last) {
+  for (int c = first; c <= last; ++c) {
+    if (!(v.CurrentPalette()[c] == Rgb{63, 0, 63})) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Tunes(const Harness& h) {
+  std::vector<std::string> tunes;
+  for (const SoundRequest& r : h.g.sound.Requests()) {
+    if (r.kind == SoundRequest::Kind::kTune) tunes.push_back(r.music);
+  }
+  return tunes;
+}
+
+// The tune played right before `tune`, which is played once.
+std::string TuneBefore(const Harness& h, std::string_view tune) {
+  const std::vector<std::string> tunes = Tunes(h);
+  EXPECT_EQ(std::count(tunes.begin(), tunes.end(), tune), 1);
+  const auto at = std::find(tunes.begin(), tunes.end(), tune);
+  return at == tunes.begin() || at == tunes.end() ? "" : *(at - 1);
+}
+
+int NumberAt(const Screen& screen, int row, int column, int length) {
+  return std::stoi(test::RowOf(screen, row, column, length));
+}
+
+struct PassageCase {
+  const char* what;
+  bool challenge;  // the number aimed at is that of a challenge level
+};
+
+class Passageway : public ::testing::TestWithParam<PassageCase> {};
+
+// A won level takes the score past 10,000: the heart tune, and at the next level the heart
+// mark and the H hint. H and 2 open the passageway; the number the snake runs into is the
+// level of the next turn, which offers its challenge stage first when it has one.
+TEST_P(Passageway, AHeartFromTenThousandPointsLeadsToTheLevelHit) {
+  const PassageCase& c = GetParam();
+  // The numbers are random: the first of these starts whose passageway shows all nine, one
+  // of them of the kind wanted. For a start at 13 the next level's numbers come from 8 .. 32.
+  std::optional<int> target;
+  for (const int start : {13, 11, 15, 12, 14, 16}) {
+    SCOPED_TRACE(start);
+    Harness h;
+    h.WriteFile("tolva.fil", test::SavedGamesText({{"near a heart",
+                                                    SavedPlayer(start, start - 1, 3, 9900, 5)}}));
+    ScriptedPlayer player(h);
+    player.steerWhile = [&h, start] { return h.g.s.Player().level == start; };
+    target.reset();
+    std::map<int, std::string> numbers;
+    PlayerRecord atHeart, atQuit;
+    Palette paletteAtQuit{};
+    const auto heartTune = [&h](const Video&) {
+      const std::vector<std::string> tunes = Tunes(h);
+      return std::count(tunes.begin(), tunes.end(), sounds::kHeartTune) == 1;
+    };
+    player.Note("heart", Both(kPressAnyKeyWon, heartTune))
+        .Always("next level", kPressAnyKeyWon, " ")
+        .When("heart option", Keeping(Both(Stopped(h), Shows(29, 46, "H")), h, atHeart), {"h"})
+        .When("passage", Shows(26, 5, "Select Heart Option:"), {"2"})
+        .Note("magenta", [](const Video& v) { return InPassageway(v) && Magenta(v, 3, 11); })
+        .Steer("passageway", InPassageway,
+               [&](const Video& v) {
+                 // The numbers as the first stop shows them, before the tail runs over any;
+                 // a number partly printed over by a later one reads as one digit, and one
+                 // printed over whole is missing.
+                 if (numbers.empty()) numbers = test::NumbersShown(v, 3, 11);
+                 for (const auto& [colour, digits] : numbers) {
+                   const int n = std::stoi(digits);
+                   const bool challenge = n % 10 == 0 && n >= 10 && n <= 80;
+                   if (numbers.size() == 9 && digits.size() == 2 && challenge == c.challenge) {
+                     target = colour;
+                   }
+                 }
+                 if (!target) return test::Plan{{}, ""};
+                 return test::Plan{{test::AtNumber(*target, 3, 11)}, ""};
+               })
+        .Note("challenge", Shows(10, 32, "CHALLENGE  STAGE"))
+        .When("quit", KeepingPalette(Keeping(Stopped(h), h, atQuit), paletteAtQuit), {"q"})
+        .When("title", kTitle, {"e"});
+    ASSERT_EQ(PlayFromTitle(h, {"a", "b", "p"}), Ended::kProgramExit);
+    if (!target) continue;
+
+    std::vector<std::string> expected = {"steer",        "heart",   "next level",
+                                         "heart option", "passage", "magenta",
+                                         "passageway"};
+    if (c.challenge) expected.push_back("challenge");
+    expected.insert(expected.end(), {"quit", "title"});
+    EXPECT_EQ(player.log, expected);
+    // The win earned the heart: its tune while the won level asks for a key.
+    EXPECT_EQ(TuneBefore(h, sounds::kHeartTune), sounds::kWinTune);
+    const Screen& heart = player.screens.at("heart option");
+    EXPECT_EQ(test::RowOf(heart, 28, 63, 2), "\3 ");
+    EXPECT_EQ(test::CellColourOf(heart, 28, 63), 12);
+    EXPECT_EQ(test::RowOf(heart, 29, 46, 6), "Heart,");
+    EXPECT_EQ(test::CellColourOf(heart, 29, 46), 12);
+    EXPECT_EQ(test::CellColourOf(heart, 29, 47), 14);
+    EXPECT_EQ(atHeart.level, start + 1);
+    EXPECT_GT(atHeart.score, 10000);
+    EXPECT_EQ(atHeart.hearts, 1);
+    EXPECT_EQ(atHeart.lives, 3);
+
+    const Screen& passage = player.screens.at("passageway");
+    EXPECT_EQ(test::RowOf(passage, 26, 1, 17), "Time to beat: 30 ");
+    const int chosen = std::stoi(numbers.at(*target));
+    EXPECT_GE(chosen, start + 1 - 6);
+    EXPECT_LE(chosen, start + 1 + 18);
+
+    // The next turn plays the level hit; the heart is spent for one life more, and nothing
+    // else changed.
+    EXPECT_EQ(atQuit.level, chosen);
+    EXPECT_EQ(atQuit.lives, 4);
+    EXPECT_EQ(atQuit.hearts, 0);
+    EXPECT_EQ(atQuit.heartsUsed, 1);
+    EXPECT_EQ(atQuit.score, atHeart.score);
+    EXPECT_EQ(atQuit.wins, atHeart.wins);
+    // Offered once a game: the challenge level is marked as had.
+    PlayerRecord had = atHeart;
+    if (c.challenge) had.ChallengeDone(chosen / 10 + 8) = 1;
+    EXPECT_EQ(atQuit.challengeDone, had.challengeDone);
+    const Screen& next = player.screens.at("quit");
+    EXPECT_EQ(test::RowOf(next, 26, 63, 10), "Level: " + std::to_string(chosen) + " ");
+    EXPECT_EQ(test::RowOf(next, 28, 48, 9), "Life:   4");
+    EXPECT_EQ(test::RowOf(next, 28, 63, 1), " ");     // no heart mark
+    EXPECT_EQ(test::RowOf(next, 29, 46, 6), "      ");  // nor its hint
+    ExpectStartingColours(paletteAtQuit);
+    return;
+  }
+  FAIL() << "no passageway showed the number wanted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, Passageway,
+                         ::testing::Values(PassageCase{"a challenge level", true},
+                                           PassageCase{"a plain level", false}),
+                         test::CaseName());
+
+// A white pixel below the window's row: the bonusBox is shown.
+bool BonusBoxShown(const Video& v) {
+  for (int y = 2; y < 395; ++y) {
+    for (int x = 2; x < 639; ++x) {
+      if (v.GetPixel(x, y) == 2) return true;
+    }
+  }
+  return false;
+}
+
+// Levels from 33 on are played until one hides a bonusBox that the snake can reach; it leads
+// into the bonus stage, where the snake collects a number, and the game goes on one level up
+// with the number's points added.
+TEST(BonusGame, TheBonusBoxLeadsThroughTheStageToTheNextLevelWithTheBonusAdded) {
+  Harness h;
+  PlayerRecord saved = SavedPlayer(33, 20, 9, 50000, 5);
+  saved.heartsUsed = 9;  // no heart in hand: H opens nothing
+  h.WriteFile("tolva.fil", test::SavedGamesText({{"high up", saved}}));
+  ScriptedPlayer player(h);
+  const auto staged = [&player] {
+    return std::find(player.log.begin(), player.log.end(), "prepare") != player.log.end();
+  };
+  // The box is shown at the first stop of a level that has one, and toggles at every stop
+  // after; H with no heart in hand only runs the stop again, which shows it once more, so the
+  // snake always moves with the box shown. A level is known by the time its clock started.
+  std::optional<double> boxLevel;
+  PlayerRecord atPrepare, atQuit;
+  int hit = 0;  // the colour the snake ran into in the stage
+  Palette paletteAtQuit{};
+  player.Note("prepare", Keeping(Shows(28, 20, "Prepare for Bonus Stage"), h, atPrepare))
+      .Note("collected", [&h, &hit](const Video& v) {
+        if (!InBonusStage(v) || v.RowText(27, 70, 1) != " " || v.RowText(27, 71, 1) == " ") {
+          return false;
+        }
+        hit = v.GetPixel(h.g.s.headX + h.g.s.stepX, h.g.s.headY + h.g.s.stepY);
+        return true;
+      })
+      .Steer("bonus stage", InBonusStage,
+             [](const Video&) { return test::Plan{{test::AtAnyNumber(3, 9)}, ""}; })
+      .Steer("to the box", [&staged](const Video& v) { return InPlay(v) && !staged(); },
+             [&](const Video& v) {
+               if (BonusBoxShown(v)) {
+                 boxLevel = h.g.s.startTime;
+                 return test::Plan{{test::AtBonusBox, test::AtWindow}};
+               }
+               if (boxLevel == h.g.s.startTime) return test::Plan{{}, "h"};
+               return test::Plan{{test::AtWindow}};
+             })
+      .When("quit", KeepingPalette(Keeping(Stopped(h), h, atQuit), paletteAtQuit), {"q"})
+      .Always("next level", kPressAnyKeyWon, " ")
+      .Always("next level", kPressAnyKeyLost, " ")
+      .When("title", kTitle, {"e"});
+  ASSERT_EQ(PlayFromTitle(h, {"a", "b", "p"}), Ended::kProgramExit);
+  ASSERT_TRUE(staged()) << "no bonusBox reached";
+  const std::vector<std::string> last(
+      player.log.end() - std::min<std::size_t>(player.log.size(), 5), player.log.end());
+  EXPECT_EQ(last,
+            (std::vector<std::string>{"prepare", "bonus stage", "collected", "quit", "title"}));
+
+  // Won through the box: the bonus tune after the win tune, and no "Proceed to level" over
+  // the line.
+  const Screen& prepare = player.screens.at("prepare");
+  EXPECT_EQ(test::RowOf(prepare, 27, 27, 9), "YOU WIN!!");
+  EXPECT_EQ(test::RowOf(prepare, 28, 20, 23), "Prepare for Bonus Stage");
+  EXPECT_EQ(TuneBefore(h, sounds::kBonusTune), sounds::kWinTune);
+  EXPECT_GE(atPrepare.level, 33);
+
+  // The stage: seven magenta numbers of 100 .. 10099 at difficulty 5, on seven rows.
+  const Screen& stage = player.screens.at("bonus stage");
+  EXPECT_EQ(test::RowOf(stage, 27, 63, 9), "Bonus: 0 ");
+  const std::map<int, std::string> numbers = test::NumbersShown(stage, 3, 9);
+  ASSERT_EQ(numbers.size(), 7u);
+  for (const auto& [colour, digits] : numbers) {
+    EXPECT_GE(std::stoi(digits), 100) << colour;
+    EXPECT_LE(std::stoi(digits), 10099) << colour;
+  }
+  // The number run into is the bonus.
+  ASSERT_EQ(numbers.count(hit), 1u) << hit;
+  const int bonus = NumberAt(player.screens.at("collected"), 27, 71, 5);
+  EXPECT_EQ(bonus, std::stoi(numbers.at(hit)));
+
+  // The next level, one up, with the bonus added to the score.
+  EXPECT_EQ(atQuit.level, atPrepare.level + 1);
+  EXPECT_EQ(atQuit.score, atPrepare.score + bonus);
+  const Screen& next = player.screens.at("quit");
+  EXPECT_EQ(NumberAt(next, 26, 70, 4), atPrepare.level + 1);
+  EXPECT_EQ(NumberAt(next, 27, 70, 8), atPrepare.score + bonus);
+  ExpectStartingColours(paletteAtQuit);
 }
 
 }  // namespace

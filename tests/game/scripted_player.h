@@ -3,8 +3,8 @@
 // modelled time over and, when nothing is typed or queued, types what the screen asks for.
 // Keys go through the script, so they arrive as a real player's would: when the program
 // next polls or waits.
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,41 +50,124 @@ inline bool InPlay(const Video& v) {
          v.RowText(27, 27, 9) != "YOU WIN!!" && v.RowText(28, 27, 10) != "You lose!!";
 }
 
-// The first arrow of the fewest slides from (x, y) into the window, on the screen as it is
-// now: a slide runs until the pixel ahead is not black, and it wins when that pixel is
-// colour 2. Nothing when no way is open.
-inline std::optional<std::string> WayToWindow(const Video& v, int x, int y) {
+// What running into a pixel of `colour` means to a snake that then stands at (x, y): only a
+// stop, the end aimed at, or an end to keep away from.
+enum class Meet { kStop, kGoal, kAvoid };
+using Aim = std::function<Meet(int colour, int x, int y)>;
+
+// The window, and anything else of colour 2.
+inline Meet AtWindow(int colour, int, int) { return colour == 2 ? Meet::kGoal : Meet::kStop; }
+
+// The bonusBox: colour 2 met below row 3; the window itself would only win the level. The
+// box is reached through several stops, so the way keeps clear of the boxes whose stop moves
+// the snake or changes the playfield (purple, brown, green) and of the grey death box.
+inline Meet AtBonusBox(int colour, int, int y) {
+  if (colour == 2) return y > 3 ? Meet::kGoal : Meet::kAvoid;
+  return colour == 5 || colour == 6 || colour == 8 || colour == 10 ? Meet::kAvoid : Meet::kStop;
+}
+
+// Any of the numbers of a stage, printed in colours `first` .. `last`.
+inline Aim AtAnyNumber(int first, int last) {
+  return [=](int c, int, int) { return c >= first && c <= last ? Meet::kGoal : Meet::kStop; };
+}
+
+// One of the numbers of a stage: `colour` is the goal, the others would end the stage with
+// the wrong number.
+inline Aim AtNumber(int colour, int first, int last) {
+  return [=](int c, int, int) {
+    if (c == colour) return Meet::kGoal;
+    return c >= first && c <= last ? Meet::kAvoid : Meet::kStop;
+  };
+}
+
+// The first arrow of the fewest slides from (x, y) to a goal of `aim`, on the screen as it is
+// now: a slide runs until the pixel ahead is not black, or is on the trail the slides before
+// it in the plan leave (the tail stays long enough to be a wall). Nothing when no way is open.
+inline std::optional<std::string> WayTo(const Video& v, int x, int y, const Aim& aim) {
   struct Dir {
     int dx, dy;
     const std::string* key;
   };
   const Dir dirs[] = {{0, -1, &keys::kUp}, {-1, 0, &keys::kLeft}, {1, 0, &keys::kRight},
                       {0, 1, &keys::kDown}};
-  std::vector<signed char> first(kScreenWidth * kScreenHeight, -1);  // per stop reached
-  std::deque<std::pair<int, int>> queue{{x, y}};
-  first[y * kScreenWidth + x] = 4;
-  while (!queue.empty()) {
-    const auto [cx, cy] = queue.front();
-    queue.pop_front();
-    for (int d = 0; d < 4; ++d) {
-      int nx = cx + dirs[d].dx;
-      int ny = cy + dirs[d].dy;
-      if (v.GetPixel(nx, ny) != 0) continue;
-      while (v.GetPixel(nx + dirs[d].dx, ny + dirs[d].dy) == 0) {
-        nx += dirs[d].dx;
-        ny += dirs[d].dy;
+  struct Stop {
+    int x, y;
+    int parent;  // the stop the slide here came from; -1 at the start
+    int first;   // the direction of the plan's first slide
+  };
+  std::vector<Stop> stops{{x, y, -1, -1}};
+  std::vector<bool> seen(kScreenWidth * kScreenHeight, false);
+  seen[y * kScreenWidth + x] = true;
+  // Whether (px, py) lies on the trail of the slides up to stop `i`.
+  const auto onTrail = [&stops](int i, int px, int py) {
+    for (; stops[i].parent != -1; i = stops[i].parent) {
+      const Stop& to = stops[i];
+      const Stop& from = stops[stops[i].parent];
+      if (px >= std::min(from.x, to.x) && px <= std::max(from.x, to.x) &&
+          py >= std::min(from.y, to.y) && py <= std::max(from.y, to.y)) {
+        return true;
       }
-      const int from = first[cy * kScreenWidth + cx];
-      const int move = from == 4 ? d : from;
-      if (v.GetPixel(nx + dirs[d].dx, ny + dirs[d].dy) == 2) return *dirs[move].key;
-      signed char& seen = first[ny * kScreenWidth + nx];
-      if (seen != -1) continue;
-      seen = static_cast<signed char>(move);
-      queue.emplace_back(nx, ny);
+    }
+    return false;
+  };
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    const int cx = stops[i].x;
+    const int cy = stops[i].y;
+    for (int d = 0; d < 4; ++d) {
+      const int dx = dirs[d].dx;
+      const int dy = dirs[d].dy;
+      const auto open = [&](int px, int py) {
+        return v.GetPixel(px, py) == 0 && !onTrail(static_cast<int>(i), px, py);
+      };
+      if (!open(cx + dx, cy + dy)) continue;
+      int nx = cx + dx;
+      int ny = cy + dy;
+      while (open(nx + dx, ny + dy)) {
+        nx += dx;
+        ny += dy;
+      }
+      const int move = stops[i].first == -1 ? d : stops[i].first;
+      // Running into its own trail only stops the snake.
+      const int colour = onTrail(static_cast<int>(i), nx + dx, ny + dy)
+                             ? 14
+                             : v.GetPixel(nx + dx, ny + dy);
+      const Meet meet = aim(colour, nx, ny);
+      if (meet == Meet::kGoal) return *dirs[move].key;
+      if (meet == Meet::kAvoid || seen[ny * kScreenWidth + nx]) continue;
+      seen[ny * kScreenWidth + nx] = true;
+      stops.push_back({nx, ny, static_cast<int>(i), move});
     }
   }
   return std::nullopt;
 }
+
+// The digits shown in each colour from `first` to `last` in rows 2 to 22, left to right and
+// row by row: the numbers of a stage, each as much of it as later ones left uncovered.
+inline std::map<int, std::string> NumbersShown(const std::function<int(int, int)>& colourAt,
+                                               int first, int last) {
+  std::map<int, std::string> numbers;
+  for (int row = 2; row <= 22; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      int colour = 0;
+      const char c = CellChar(colourAt, row, column, &colour);
+      if (c >= '0' && c <= '9' && colour >= first && colour <= last) numbers[colour] += c;
+    }
+  }
+  return numbers;
+}
+inline std::map<int, std::string> NumbersShown(const Video& v, int first, int last) {
+  return NumbersShown([&v](int x, int y) { return v.GetPixel(x, y); }, first, last);
+}
+inline std::map<int, std::string> NumbersShown(const Screen& px, int first, int last) {
+  return NumbersShown([&px](int x, int y) { return px.at(y * kScreenWidth + x); }, first, last);
+}
+
+// What the player does at a stop: steer towards the first of the aims with a way open, or,
+// with none, type `otherwise` (nothing when empty).
+struct Plan {
+  std::vector<Aim> aims;
+  std::string otherwise = "c";
+};
 
 class ScriptedPlayer {
  public:
@@ -117,13 +200,20 @@ class ScriptedPlayer {
   // While this holds, the snake is steered into the window at every stop, before any rule.
   std::function<bool()> steerWhile;
 
+  // Whenever `where` holds and the snake stands, it follows the plan, made afresh at every
+  // stop, before any rule. Steerings are asked after steerWhile, in the order given.
+  ScriptedPlayer& Steer(std::string name, Sight where, std::function<Plan(const Video&)> plan) {
+    steerings_.push_back({std::move(name), std::move(where), std::move(plan)});
+    return *this;
+  }
+
   // Keys left to type: a rule whose key the program ignores for ever would otherwise keep the
   // run going; with none left the program waits and the run ends.
   int keysLeft = 1000;
 
   // The names of the rules that typed or noted, in order; a rule typing again in a row counts
-  // once. "steer" stands for the steering, "no way" for a stop with no way to the window
-  // (where the player concedes).
+  // once. "steer" stands for the steering of steerWhile, a steering's name for its own, "no way"
+  // for a stop with no way to any aim (where the player types the plan's `otherwise`).
   std::vector<std::string> log;
   // Modelled time of each entry of the log, repeats included.
   std::vector<std::pair<std::string, double>> times;
@@ -131,6 +221,12 @@ class ScriptedPlayer {
   std::map<std::string, Screen> screens;
 
  private:
+  struct Steering {
+    std::string name;
+    Sight where;
+    std::function<Plan(const Video&)> plan;
+  };
+
   struct Rule {
     std::string name;
     Sight sight;
@@ -173,14 +269,12 @@ class ScriptedPlayer {
     }
     if (!h_.backend.ScriptDone() || h_.platform.keyboard.Queued() != 0) return;
     if (steerWhile && InPlay(v) && steerWhile()) {
-      const GameState& s = h_.g.s;
-      const int ahead = v.GetPixel(s.headX + s.stepX, s.headY + s.stepY);
-      if (ahead == 0 || ahead == 2) return;  // running, or about to win
-      if (const auto arrow = WayToWindow(v, s.headX, s.headY)) {
-        Type("steer", *arrow, model);
-      } else {
-        Type("no way", "c", model);
-      }
+      if (!changed) SteerAt(v, "steer", [](const Video&) { return Plan{{AtWindow}}; }, model);
+      return;
+    }
+    for (const Steering& st : steerings_) {
+      if (!st.where(v)) continue;
+      if (!changed) SteerAt(v, st.name, st.plan, model);
       return;
     }
     // A key that changed nothing on the screen may be asked for again.
@@ -193,7 +287,34 @@ class ScriptedPlayer {
     }
   }
 
+  // At a stop, the first arrow towards the first aim of the plan with a way open. Asked only
+  // when the screen is as it was at the last look: the program has drawn what the stop
+  // draws (a bonusBox going or coming) and waits for the key.
+  void SteerAt(const Video& v, const std::string& name,
+               const std::function<Plan(const Video&)>& makePlan, double model) {
+    const GameState& s = h_.g.s;
+    const int ahead = v.GetPixel(s.headX + s.stepX, s.headY + s.stepY);
+    if (ahead == 0) return;  // running
+    if (v.Version() == steeredAt_) return;
+    const Plan plan = makePlan(v);
+    for (const Aim& aim : plan.aims) {
+      if (aim(ahead, s.headX, s.headY) == Meet::kGoal) return;  // about to get there
+    }
+    for (const Aim& aim : plan.aims) {
+      if (const auto arrow = WayTo(v, s.headX, s.headY, aim)) {
+        Type(name, *arrow, model);
+        return;
+      }
+    }
+    if (!plan.otherwise.empty()) Type("no way", plan.otherwise, model);
+    // A key that leaves the snake standing is not answered again before the screen has
+    // changed: the program may look away from the stop before it takes the key in.
+    steeredAt_ = v.Version();
+  }
+
   Harness& h_;
+  std::vector<Steering> steerings_;
+  std::uint64_t steeredAt_ = ~0ull;  // the screen's version when the steering last typed
   std::vector<Rule> rules_;
   std::uint64_t version_ = ~0ull;
   bool dirty_ = false;  // the screen changed since the rules were last asked
