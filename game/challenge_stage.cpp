@@ -1,9 +1,255 @@
-// The themed stages come with a later step of the game; until then the announcement is
-// followed by the level itself.
 #include "game/challenge_stage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "game/outcome.h"
+#include "game/play.h"
+#include "game/level_clock.h"
+#include "game/playfield.h"
+#include "game/snake.h"
+#include "platform/music.h"
+#include "platform/pace.h"
+#include "store/saved_games.h"
+#include "store/top_ten.h"
 
 namespace kelmo {
 
-void PlayChallengeStage(Game& g) { g.video.ClearScreen(); }
+namespace {
+
+enum Theme {
+  kRedSpots = 9,
+  kGreenBoxes = 10,
+  kDarkLand = 11,
+  kInfiniteTail = 12,
+  kBackwards = 13,
+  kDeathAround = 14,
+  kAnywhere = 15,
+  kMultiFunction = 16,
+};
+
+int Ahead(const Game& g) { return g.video.GetPixel(g.s.headX + g.s.stepX, g.s.headY + g.s.stepY); }
+
+void SetRed(Video& v, long value) {
+  v.SetPaletteEntry(1, value);
+  v.SetPaletteEntry(15, value);
+}
+
+// The 14 x 14 box of four quarters (red, green, grey, purple) stamped 281 times by OR; the
+// model square it is taken from stays as one more.
+void DrawMultiFunctionBoxes(Game& g) {
+  Video& v = g.video;
+  v.FillBox(10, 10, 16, 16, 1);
+  v.FillBox(10, 17, 16, 23, 10);
+  v.FillBox(17, 10, 23, 16, 8);
+  v.FillBox(17, 17, 23, 23, 5);
+  const Image box = v.CaptureImage(10, 10, 23, 23);
+  g.s.boxCount = 281;
+  for (int i = 1; i <= g.s.boxCount; ++i) {
+    const int x = RandomBelow(g, 623) + 3;
+    const int y = RandomBelow(g, 375) + 4;
+    v.StampImageOr(x, y, box);
+  }
+}
+
+// 40 pairs of red lines, one across and one down, each pair of one length.
+void DrawRedLines(Game& g) {
+  for (int i = 0; i < 40; ++i) {
+    const int n = RandomBelow(g, 40);
+    int x = RandomBelow(g, 598) + 3;
+    int y = RandomBelow(g, 380) + 3;
+    g.video.DrawLine(x, y, x + n, y, 1);
+    x = RandomBelow(g, 635) + 3;
+    y = RandomBelow(g, 345) + 3;
+    g.video.DrawLine(x, y, x, y + n, 1);
+  }
+}
+
+// The playfield of the theme, the frame and the stage's status rows; returns the colour the
+// oldest tail pixel is painted with.
+int BuildStage(Game& g, int theme) {
+  GameState& s = g.s;
+  Video& v = g.video;
+  if (s.playerCount == 2) GameStatus(g);
+  v.ClearScreen();
+  s.bonus = 0;
+  int tailEraseColour = 0;
+  s.timeToBeat = 30;
+  s.boxColour = 1;
+  switch (theme) {
+    case kGreenBoxes:
+      s.boxSize = 18;  // and so it stays for the level after the stage
+      s.boxColour = 10;
+      break;
+    case kInfiniteTail:
+      tailEraseColour = 14;
+      break;
+    case kAnywhere:
+      s.timeToBeat = 45;
+      s.boxColour = 5;
+      DrawRedLines(g);
+      break;
+    case kMultiFunction:
+      s.timeToBeat = 45;
+      DrawMultiFunctionBoxes(g);
+      break;
+    default:
+      break;
+  }
+  if (theme > kRedSpots && theme != kMultiFunction) {
+    s.boxCount = 281;
+    DrawRandomBoxes(g);
+  }
+  v.FillBox(280, 368, 360, 394, 0);
+  DrawFrameAndWindow(g);
+  if (theme == kDeathAround) {
+    v.DrawBox(1, 1, 639, 395, 8);
+    v.DrawLine(s.windowLeft, 1, s.windowRight, 1, 2);
+  }
+  v.PrintAt(26, 1, "Time to beat:", false);
+  v.PrintNumber(s.timeToBeat, true);
+  v.PrintAt(27, 1, "Elapsed Time:");
+  v.PrintAt(27, 63, "Bonus:", false);
+  v.PrintNumber(s.bonus, false);
+  v.PrintText(" ", true);
+  s.startTime = std::floor(g.clock.Now());
+  return tailEraseColour;
+}
+
+// The snake's run from the start bar; true when it reached the window.
+bool RunChallenge(Game& g, int theme, int tailEraseColour) {
+  GameState& s = g.s;
+  Video& v = g.video;
+  for (;;) {
+    g.clock.Spend(pace::kStepPass);  // a step pass of a level, without its delay
+    CheckClock(g);
+    if (s.resultFlag == 1) return false;
+    if (Ahead(g) != 0) {
+      for (;;) {  // the stop, until the snake is set going
+        if (s.headY == 2 && Ahead(g) == 2) return true;
+        if (theme == kDarkLand) SetRed(v, 0);
+        if (Ahead(g) == 8) {
+          v.PrintAt(27, 29, "DEATH");
+          return false;
+        }
+        if (Ahead(g) == 5) {
+          PlaceAtRandomSpot(g);
+          break;  // on at once, without a key
+        }
+        if (Ahead(g) == 10) {
+          s.boxCount = 10;
+          s.boxColour = 10;
+          DrawRandomBoxes(g);
+          v.DrawLine(s.windowLeft, 2, s.windowRight, 2, 0);
+        }
+        if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) return false;
+        s.lastKey.clear();
+        do {
+          // A pass of this wait costs a step pass, so that red spots rain at the pace of the
+          // snake and not of the keyboard's polling.
+          g.clock.Spend(pace::kStepPass);
+          s.lastKey = g.keyboard.PollKey();
+          CheckClock(g);
+          if (s.resultFlag == 1) return false;
+          if (theme == kRedSpots) {
+            const double x = g.random.Rnd() * 637 + 1;
+            const double y = g.random.Rnd() * 390 + 3;
+            v.SetPixel(static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)),
+                       1);
+          }
+        } while (s.lastKey.empty());
+        if (theme == kBackwards) {
+          SteerReversed(g);
+        } else {
+          Steer(g);
+        }
+        if (s.resultFlag != 1) break;
+      }
+      ClearBlocked(s);
+      if (theme == kDarkLand) SetRed(v, kRed55);
+    }
+    StepSnake(g, tailEraseColour);
+  }
+}
+
+void Won(Game& g) {
+  GameState& s = g.s;
+  Video& v = g.video;
+  v.PrintAt(27, 27, "YOU WIN!!");
+  s.bonus = (s.timeToBeat - s.elapsed) * s.Player().difficulty * 90;
+  v.Locate(27, 70);
+  v.PrintNumber(s.bonus, true);
+  g.clock.Sleep(2);
+  FlushKeys(g);
+  v.SetTextColour(14);
+  g.clock.Sleep(2);
+}
+
+void Lost(Game& g) {
+  GameState& s = g.s;
+  Video& v = g.video;
+  s.bonus = 0;
+  FlushKeys(g);
+  PlayTuneIfOn(g, sounds::kLoseTune);
+  v.PrintAt(28, 27, "You lose!!", false);
+  v.PrintAt(27, 70, "NO BONUS");
+  ClearBlocked(s);
+  SetRed(v, kRed55);
+  // Three seconds that no key shortens.
+  const double t = g.clock.Now();
+  while (g.clock.Now() <= t + 3) {
+  }
+  FlushKeys(g);
+}
+
+// Saving the game, the top ten, and whether to go on.
+void Intermission(Game& g) {
+  GameState& s = g.s;
+  PlayerRecord& p = s.Player();
+  Video& v = g.video;
+  g.clock.Sleep(1);
+  FlushKeys(g);
+  for (int row = 26; row <= 29; ++row) v.PrintAt(row, 1, std::string(79, ' '), false);
+  v.PrintAt(27, 18, "Would you like to save your game?   (Y or N)", false);
+  g.clock.Sleep(0);
+  SaveGame(g);
+  v.ClearScreen();
+  int& last = s.lastTopTenScore[s.currentPlayer];
+  if (p.score > last && s.resultFlag != 2) {
+    if (TopTenPlace(g) < 11) {
+      v.PrintAt(2, 36, "PLAYER", false);
+      v.PrintNumber(s.currentPlayer, true);
+      v.SetTextColour(14);
+      v.PrintAt(5, 25, "Your current score places you");
+      v.PrintAt(6, 25, " on the Top Ten Scoreboard.");
+      TopTenScreen(g);
+    }
+    last = p.score;
+  }
+  v.PrintAt(27, 16, "Would you like to continue your game?   (Y or N)", false);
+  FlushKeys(g);
+  g.clock.Sleep(0);
+  v.ClearScreen();
+  const std::string key = g.keyboard.PollKey();
+  if (key == "n" || key == "N") p.lives = 0;
+}
+
+}  // namespace
+
+void PlayChallengeStage(Game& g) {
+  GameState& s = g.s;
+  const int theme = s.stageTheme;
+  const int tailEraseColour = BuildStage(g, theme);
+  if (RunChallenge(g, theme, tailEraseColour)) {
+    Won(g);
+  } else {
+    Lost(g);
+  }
+  PlayerRecord& p = s.Player();
+  p.score = static_cast<int>(std::min<long long>(static_cast<long long>(p.score) + s.bonus, INT_MAX));
+  Intermission(g);
+}
 
 }  // namespace kelmo

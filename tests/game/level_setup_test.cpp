@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,7 +36,19 @@ PlayerRecord& SetPlayer(Harness& h, int level, int difficulty = 5, int streak = 
   return p;
 }
 
-void RunSetUp(Harness& h) { ASSERT_EQ(h.Run(SetUpLevel), Ended::kReturned); }
+// Runs SetUpLevel. A challenge stage, played without a key, runs out of time and ends in its
+// intermission, where the player declines to save and goes on.
+void RunSetUp(Harness& h) {
+  std::function<void(double, const Platform&)> watch = h.backend.watch;
+  h.backend.watch = [&h, watch](double model, const Platform& p) {
+    if (watch) watch(model, p);
+    if (!h.backend.ScriptDone() || p.keyboard.Queued() != 0) return;
+    if (h.Row(27, 18, 33) == "Would you like to save your game?") h.backend.Type("n");
+    if (h.Row(27, 16, 37) == "Would you like to continue your game?") h.backend.Type("y");
+  };
+  ASSERT_EQ(h.Run(SetUpLevel), Ended::kReturned);
+  h.backend.watch = watch;
+}
 
 struct TimeCase {
   int difficulty, streak, timeToBeat;
@@ -158,16 +171,18 @@ TEST(SetUpLevel, ClearsTheTailRingOfTheNewLength) {
   EXPECT_EQ(s.tailNewIndex, 241);  // the next step stores its point in slot 1
 }
 
-// What the screen showed in the middle of the announcement.
+// What the screen showed in the middle of the announcement, and until when it showed it.
 struct Announcement {
   std::string row10, row12;
   int colour = -1;
+  double until = 0;
 };
 
 // Runs SetUpLevel and keeps what is shown 1.5 s into it.
 Announcement SetUpWatched(Harness& h, int nameColumn, std::size_t nameLength) {
   Announcement seen;
   h.backend.watch = [&](double model, const Platform&) {
+    if (h.Row(10, 32, 16) == "CHALLENGE  STAGE") seen.until = model;
     if (model < 1.5 || seen.colour >= 0) return;
     seen.row10 = h.Row(10, 31, 18);
     seen.row12 = h.Row(12, nameColumn - 1, static_cast<int>(nameLength) + 2);
@@ -198,9 +213,10 @@ TEST_P(ChallengeOffer, AnnouncesTheThemeOnceThenTheLevelHasItsOwnTime) {
   EXPECT_EQ(seen.row10, " CHALLENGE  STAGE ");
   EXPECT_EQ(seen.colour, 14);
   EXPECT_EQ(seen.row12, " " + c.name + " ");
-  EXPECT_GE(h.g.clock.Model(), 3.0);
-  EXPECT_LT(h.g.clock.Model(), 3.1);
-  // The (interim) stage has cleared the screen; the level keeps its own limit.
+  EXPECT_GE(seen.until, 2.99);
+  EXPECT_LT(seen.until, 3.1);
+  // The stage has been played and its screen cleared; the level keeps its own limit.
+  EXPECT_GT(h.g.clock.Model(), 30.0);
   EXPECT_EQ(h.Row(10), std::string(80, ' '));
   EXPECT_EQ(h.g.s.stageTheme, theme);
   EXPECT_EQ(h.g.s.timeToBeat, 39);
@@ -236,9 +252,9 @@ TEST(SetUpLevel, AKeyEndsTheAnnouncementEarly) {
   Harness h;
   SetPlayer(h, 10);
   h.backend.TypeAt(1.0, "x");
-  RunSetUp(h);
-  EXPECT_GE(h.g.clock.Model(), 1.0);
-  EXPECT_LT(h.g.clock.Model(), 1.1);
+  const Announcement seen = SetUpWatched(h, 27, 26);
+  EXPECT_GE(seen.until, 0.95);
+  EXPECT_LT(seen.until, 1.1);
   EXPECT_EQ(h.g.s.Player().ChallengeDone(9), 1);
 }
 
@@ -270,23 +286,31 @@ TEST(SetUpLevel, ASecondArrivalAtAChallengeLevelBringsNothing) {
 TEST(SetUpLevel, DarkLandHidesTheRedOnlyForItsStage) {
   Harness h;
   SetPlayer(h, 30);
-  // Every hand-over of time: the announcement shows red; the stage (once it waits for
-  // anything) shows black. The interim stage only clears the screen and hands over nothing.
+  // Every hand-over of time: the announcement shows red; the stage, whose snake only runs up
+  // to the start bar and stands there until the time is up, shows black until it is lost.
   int announced = 0;
+  int dark = 0;
+  bool lost = false;
   h.backend.watch = [&](double, const Platform& p) {
     const Palette& palette = p.video.CurrentPalette();
+    lost = lost || h.Row(28, 27, 10) == "You lose!!";
     if (h.Row(10, 32, 16) == "CHALLENGE  STAGE") {
       ++announced;
       EXPECT_EQ(palette[1], kLevelRed);
       EXPECT_EQ(palette[15], kLevelRed);
-    } else {
+    } else if (!lost) {
+      ++dark;
       EXPECT_EQ(palette[1], kBlack);
       EXPECT_EQ(palette[15], kBlack);
+    } else {
+      EXPECT_EQ(palette[1], kLevelRed);  // a lost stage makes them red again
     }
   };
   RunSetUp(h);
   h.backend.watch = nullptr;
   EXPECT_GT(announced, 0);
+  EXPECT_GT(dark, 0);
+  EXPECT_TRUE(lost);
   EXPECT_EQ(h.platform.video.CurrentPalette()[1], kLevelRed);
   EXPECT_EQ(h.platform.video.CurrentPalette()[15], kLevelRed);
 

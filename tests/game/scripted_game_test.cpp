@@ -298,6 +298,9 @@ TEST_P(Passageway, AHeartFromTenThousandPointsLeadsToTheLevelHit) {
                  return test::Plan{{test::AtNumber(*target, 3, 11)}, ""};
                })
         .Note("challenge", Shows(10, 32, "CHALLENGE  STAGE"))
+        // The stage runs out of time unsteered; its intermission: no save, and go on.
+        .When("no save", Shows(27, 18, "Would you like to save your game?"), {"n"})
+        .When("go on", Shows(27, 16, "Would you like to continue your game?"), {"y"})
         .When("quit", KeepingPalette(Keeping(Stopped(h), h, atQuit), paletteAtQuit), {"q"})
         .When("title", kTitle, {"e"});
     ASSERT_EQ(PlayFromTitle(h, {"a", "b", "p"}), Ended::kProgramExit);
@@ -306,7 +309,7 @@ TEST_P(Passageway, AHeartFromTenThousandPointsLeadsToTheLevelHit) {
     std::vector<std::string> expected = {"steer",        "heart",   "next level",
                                          "heart option", "passage", "magenta",
                                          "passageway"};
-    if (c.challenge) expected.push_back("challenge");
+    if (c.challenge) expected.insert(expected.end(), {"challenge", "no save", "go on"});
     expected.insert(expected.end(), {"quit", "title"});
     EXPECT_EQ(player.log, expected);
     // The win earned the heart: its tune while the won level asks for a key.
