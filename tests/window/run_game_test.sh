@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game itself in a real (virtual) X window: the title screen read back from screenshots,
 # the top-ten table through the utility menu, a practice game (its playfield, status bar, a
-# turn of the snake and a concession), and Quit.
+# turn of the snake and a concession), a saved game continued that earns a heart and spends it
+# on two lives, and Quit.
 # usage: run_game_test.sh KELMO XWD_TEXT XWD_PIXELS
 set -uo pipefail
 kelmo=$1 xwd_text=$2 xwd_pixels=$3
@@ -143,6 +144,64 @@ within 10 at 28 27 "You lose!!" || fail "no \"You lose!!\": \"$(text_of 28 27 "Y
 expect_shot 27 48 "Losses: 1"
 expect_shot 28 48 "Life:   0"
 echo "back to the title screen"
+title_screen
+
+# A saved game of 10,500 points and no heart yet: level 2, 3 lives, difficulty 5 (score
+# factor 4.5, streak time 8, time cap 50), one level won.
+saved_game() {
+  local slots=(2 1 0 3 0 10500 0 0  0 0 0 0 0 0 0 0  0 0 0 0 0 0 0 0  5 4.5 8 50 1 0) n
+  printf ' 1 \r\nworth a heart\r\n'
+  for n in "${slots[@]}"; do printf ' %s \r\n' "$n"; done
+}
+echo "a saved game worth a heart is continued: A, B, P"
+saved_game >"$work/game/tolva.fil"
+xdotool key a
+expect 19 27 "     Select Game Type      "
+xdotool key b
+expect 6 35 "SAVED GAMES"
+expect 8 21 "worth a heart"
+xdotool key p
+within 10 at 12 36 "LEVEL 2" || fail "no LEVEL 2 banner: \"$(text_of 12 36 "LEVEL 2")\""
+
+# The pixels of the text cell at row $1, column $2 (8 x 16 each), as pixels() takes them.
+cell() {
+  printf '%s %s %s %s' $((($2 - 1) * 8)) $((($1 - 1) * 16)) $(($2 * 8 - 1)) $(($1 * 16 - 1))
+}
+# The glyph of the cell at row $2, column $3 of the last screenshot is in colour $1: its
+# pixels are that colour or black, and some are that colour. $4 says what it is.
+expect_glyph() {
+  local m t c b rest
+  { read -r m t c && read -r b rest; } < <(pixels "$1" $(cell "$2" "$3") $black $(cell "$2" "$3")) \
+    || fail "cannot read the screenshot"
+  [ "$m" -gt 0 ] && [ $((m + b)) -eq "$t" ] ||
+    fail "$4: row $2, column $3 has $m pixels of $1 and $b black of $t (commonest $c)"
+}
+heart=$'\x03'
+echo "the heart earned: its mark under the score, and the H hint"
+# The mark blinks for three seconds before the snake sets off; then it stays.
+within 15 at 28 63 "$heart " ||
+  fail "no heart mark at row 28, column 63: \"$(text_of 28 63 "$heart ")\""
+expect_shot 27 63 "Score: 10500 "
+expect_glyph $light_red 28 63 "the heart mark in light red"
+expect_shot 29 46 "Heart, Pause, Sound, Concede, Quit"
+expect_glyph $light_red 29 46 "the H of the hint in light red"
+expect_glyph $yellow 29 47 "the rest of the hint in yellow"
+expect_shot 28 48 "Life:   3"
+
+echo "H, then 1 at the first stop: two lives more for the heart"
+within 15 stopped_under_bar || fail "the snake does not stand under the start bar at 320,374"
+xdotool key h
+expect 26 5 "Select Heart Option:  1 - Increase Life by 2"
+expect_shot 27 5 "                      2 - Enter Secret Passageway to Other Levels"
+expect_glyph $light_red 26 27 "option 1 in light red"
+xdotool key 1
+expect 28 48 "Life:   5"
+expect_shot 28 63 "    "
+expect_shot 29 46 "       Pause, Sound, Concede, Quit"
+expect_shot 26 63 "Level: 2"
+
+echo "Q: the game ends, back to the title screen"
+xdotool key q
 title_screen
 
 echo "E: the program ends"
