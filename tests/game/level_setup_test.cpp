@@ -43,8 +43,9 @@ void RunSetUp(Harness& h) {
   h.backend.watch = [&h, watch](double model, const Platform& p) {
     if (watch) watch(model, p);
     if (!h.backend.ScriptDone() || p.keyboard.Queued() != 0) return;
-    if (h.Row(27, 18, 33) == "Would you like to save your game?") h.backend.Type("n");
-    if (h.Row(27, 16, 37) == "Would you like to continue your game?") h.backend.Type("y");
+    // The printed text, cheaper than reading pixels at every hand-over of time.
+    if (p.video.RowText(27, 18, 33) == "Would you like to save your game?") h.backend.Type("n");
+    if (p.video.RowText(27, 16, 37) == "Would you like to continue your game?") h.backend.Type("y");
   };
   ASSERT_EQ(h.Run(SetUpLevel), Ended::kReturned);
   h.backend.watch = watch;
@@ -182,7 +183,7 @@ struct Announcement {
 Announcement SetUpWatched(Harness& h, int nameColumn, std::size_t nameLength) {
   Announcement seen;
   h.backend.watch = [&](double model, const Platform&) {
-    if (h.Row(10, 32, 16) == "CHALLENGE  STAGE") seen.until = model;
+    if (h.platform.video.RowText(10, 32, 16) == "CHALLENGE  STAGE") seen.until = model;
     if (model < 1.5 || seen.colour >= 0) return;
     seen.row10 = h.Row(10, 31, 18);
     seen.row12 = h.Row(12, nameColumn - 1, static_cast<int>(nameLength) + 2);
@@ -293,8 +294,8 @@ TEST(SetUpLevel, DarkLandHidesTheRedOnlyForItsStage) {
   bool lost = false;
   h.backend.watch = [&](double, const Platform& p) {
     const Palette& palette = p.video.CurrentPalette();
-    lost = lost || h.Row(28, 27, 10) == "You lose!!";
-    if (h.Row(10, 32, 16) == "CHALLENGE  STAGE") {
+    lost = lost || p.video.RowText(28, 27, 10) == "You lose!!";
+    if (p.video.RowText(10, 32, 16) == "CHALLENGE  STAGE") {
       ++announced;
       EXPECT_EQ(palette[1], kLevelRed);
       EXPECT_EQ(palette[15], kLevelRed);
