@@ -10,10 +10,6 @@
 
 namespace kelmo {
 
-namespace {
-constexpr long kBrightMagenta = 4128831;  // red and blue 63, no green
-}  // namespace
-
 void PlayBonusStage(Game& g) {
   GameState& s = g.s;
   PlayerRecord& p = s.Player();
@@ -37,21 +33,13 @@ void PlayBonusStage(Game& g) {
     } while (std::find(bonusRow.begin(), bonusRow.end(), row) != bonusRow.end());
     bonusRow[n] = row;
     bonusValue[n] = value;
-    v.SetPaletteEntry(n, kBrightMagenta);
-    v.SetTextColour(n);
-    v.Locate(row, column);
-    v.PrintNumber(value, true);
+    PrintStageNumber(v, n, row, column, value);
   }
   DrawClosedFrame(g);
   v.SetTextColour(14);
   s.timeToBeat = 30;
   s.bonus = 0;
-  v.PrintAt(26, 1, "Time to beat:", false);
-  v.PrintNumber(s.timeToBeat, true);
-  v.PrintAt(27, 1, "Elapsed Time:");
-  v.PrintAt(27, 63, "Bonus:", false);
-  v.PrintNumber(s.bonus, false);
-  v.PrintText(" ", true);
+  PrintStageStatus(g, true);
   s.startTime = std::floor(g.clock.Now());
 
   const StageEnd end = RunStage(g, [](int colour) { return colour >= 2 && colour <= 11; });

@@ -10,6 +10,7 @@
 #include "game/level_clock.h"
 #include "game/playfield.h"
 #include "game/snake.h"
+#include "game/stage_run.h"
 #include "platform/music.h"
 #include "platform/pace.h"
 #include "store/saved_games.h"
@@ -108,12 +109,7 @@ int BuildStage(Game& g, int theme) {
     v.DrawBox(1, 1, 639, 395, 8);
     v.DrawLine(s.windowLeft, 1, s.windowRight, 1, 2);
   }
-  v.PrintAt(26, 1, "Time to beat:", false);
-  v.PrintNumber(s.timeToBeat, true);
-  v.PrintAt(27, 1, "Elapsed Time:");
-  v.PrintAt(27, 63, "Bonus:", false);
-  v.PrintNumber(s.bonus, false);
-  v.PrintText(" ", true);
+  PrintStageStatus(g, true);
   s.startTime = std::floor(g.clock.Now());
   return tailEraseColour;
 }

@@ -9,14 +9,10 @@
 #include "game/snake.h"
 #include "game/stage_run.h"
 #include "game/status_bar.h"
-#include "platform/pace.h"
 
 namespace kelmo {
 
 namespace {
-
-// Palette value of the numbers: red and blue 63, no green.
-constexpr long kBrightMagenta = 63 + 63 * 65536L;
 
 void ClearStatusRows(Video& v) {
   for (int row = 26; row <= 29; ++row) v.PrintAt(row, 1, std::string(79, ' '), false);
@@ -77,17 +73,12 @@ void EnterSecretPassageway(Game& g) {
     passageLevel[c] = n;
     const int column = RandomBelow(g, 74) + 3;
     const int row = RandomBelow(g, 21) + 2;
-    v.SetPaletteEntry(c, kBrightMagenta);
-    v.SetTextColour(c);
-    v.Locate(row, column);
-    v.PrintNumber(n, true);
+    PrintStageNumber(v, c, row, column, n);
   }
   DrawClosedFrame(g);
   v.SetTextColour(14);
   s.timeToBeat = 30;
-  v.PrintAt(26, 1, "Time to beat:", false);
-  v.PrintNumber(30, true);
-  v.PrintAt(27, 1, "Elapsed Time:");
+  PrintStageStatus(g, false);
   s.startTime = std::floor(g.clock.Now());
 
   const StageEnd end = RunStage(g, [&](int colour) { return colour >= 3 && colour <= 11; });

@@ -18,40 +18,22 @@ int Count(long long n) { return static_cast<int>(std::clamp<long long>(n, 0, 100
 void DrawPlayfield(Game& g) {
   GameState& s = g.s;
   const long long level = s.Player().level;
-  s.boxCount = Count(300 - level);
-  s.boxColour = 1;
-  DrawRandomBoxes(g);
-  if (level > 2) {
-    s.boxCount = Count((level - 1) / 2);
-    s.boxColour = 10;
-    DrawRandomBoxes(g);
-  }
+  const auto draw = [&g](long long count, int colour, void (*drawer)(Game&)) {
+    g.s.boxCount = Count(count);
+    g.s.boxColour = colour;
+    drawer(g);
+  };
+  draw(300 - level, 1, DrawRandomBoxes);
+  if (level > 2) draw((level - 1) / 2, 10, DrawRandomBoxes);
   if (level > 4) {
-    s.boxCount = Count(std::min<long long>((level - 2) / 3, 4));
-    s.blueHitsLeft = s.boxCount;
-    s.boxColour = 9;
-    DrawRandomBoxes(g);
+    const long long blue = std::min<long long>((level - 2) / 3, 4);
+    s.blueHitsLeft = Count(blue);
+    draw(blue, 9, DrawRandomBoxes);
   }
-  if (level > 14) {
-    s.boxCount = Count((level - 12) / 3);
-    s.boxColour = 8;
-    DrawRandomBoxes(g);
-  }
-  if (level > 21) {
-    s.boxCount = Count((level - 19) / 3);
-    s.boxColour = 5;
-    DrawRandomBoxes(g);
-  }
-  if (level > 23) {
-    s.boxCount = Count((level - 19) / 3);
-    s.boxColour = 3;
-    DrawCrosses(g);
-  }
-  if (level > 27) {
-    s.boxCount = Count((level - 23) / 5);
-    s.boxColour = 6;
-    DrawDiscs(g);
-  }
+  if (level > 14) draw((level - 12) / 3, 8, DrawRandomBoxes);
+  if (level > 21) draw((level - 19) / 3, 5, DrawRandomBoxes);
+  if (level > 23) draw((level - 19) / 3, 3, DrawCrosses);
+  if (level > 27) draw((level - 23) / 5, 6, DrawDiscs);
   g.video.FillBox(280, 368, 360, 394, 0);
   DrawFrameAndWindow(g);
 }

@@ -17,6 +17,25 @@ void DrawClosedFrame(Game& g) {
   g.video.DrawLine(g.s.windowLeft, 1, g.s.windowRight, 1, 12);
 }
 
+void PrintStageNumber(Video& v, int colour, int row, int column, int n) {
+  constexpr long kBrightMagenta = 63 + 63 * 65536L;  // red and blue 63, no green
+  v.SetPaletteEntry(colour, kBrightMagenta);
+  v.SetTextColour(colour);
+  v.Locate(row, column);
+  v.PrintNumber(n, true);
+}
+
+void PrintStageStatus(Game& g, bool withBonus) {
+  Video& v = g.video;
+  v.PrintAt(26, 1, "Time to beat:", false);
+  v.PrintNumber(g.s.timeToBeat, true);
+  v.PrintAt(27, 1, "Elapsed Time:");
+  if (!withBonus) return;
+  v.PrintAt(27, 63, "Bonus:", false);
+  v.PrintNumber(g.s.bonus, false);
+  v.PrintText(" ", true);
+}
+
 StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached) {
   GameState& s = g.s;
   for (;;) {
