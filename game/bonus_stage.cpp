@@ -56,7 +56,7 @@ void PlayBonusStage(Game& g) {
   FlushKeys(g);
   g.clock.Sleep(4);
   ++p.level;
-  p.score = static_cast<int>(std::min<long long>(static_cast<long long>(p.score) + s.bonus, INT_MAX));
+  AddBonusToScore(g);
   v.ClearScreen();
   v.RestorePalette();
 }

@@ -243,8 +243,7 @@ void PlayChallengeStage(Game& g) {
   } else {
     Lost(g);
   }
-  PlayerRecord& p = s.Player();
-  p.score = static_cast<int>(std::min<long long>(static_cast<long long>(p.score) + s.bonus, INT_MAX));
+  AddBonusToScore(g);
   Intermission(g);
 }
 

@@ -24,7 +24,8 @@ void SpendHeart(GameState& s, int lives) {
   p.lives += lives;
   --p.hearts;
   ++p.heartsUsed;
-  s.heartMarks.resize(std::min(s.heartMarks.size(), static_cast<std::size_t>(std::max(p.hearts, 0))));
+  const auto left = static_cast<std::size_t>(std::max(p.hearts, 0));
+  s.heartMarks.resize(std::min(s.heartMarks.size(), left));
 }
 
 }  // namespace

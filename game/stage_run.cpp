@@ -1,5 +1,8 @@
 #include "game/stage_run.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "game/level_clock.h"
 #include "game/playfield.h"
 #include "game/snake.h"
@@ -34,6 +37,11 @@ void PrintStageStatus(Game& g, bool withBonus) {
   v.PrintAt(27, 63, "Bonus:", false);
   v.PrintNumber(g.s.bonus, false);
   v.PrintText(" ", true);
+}
+
+void AddBonusToScore(Game& g) {
+  int& score = g.s.Player().score;
+  score = static_cast<int>(std::min<long long>(static_cast<long long>(score) + g.s.bonus, INT_MAX));
 }
 
 StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached) {

@@ -22,6 +22,8 @@ void PrintStageNumber(Video& v, int colour, int row, int column, int n);
 // The clock rows of a stage ("Time to beat:" with timeToBeat, "Elapsed Time:") and, with
 // `withBonus`, "Bonus:" with the bonus so far.
 void PrintStageStatus(Game& g, bool withBonus);
+// score + bonus, as far as a score can go.
+void AddBonusToScore(Game& g);
 // The snake of the passageway and of the bonus stage: it runs without delay until it reaches a
 // colour `reached` accepts; every other colour only stops it, and only arrows steer it.
 StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached);
