@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 
 #include "game/bonus_box.h"
