@@ -449,5 +449,140 @@ TEST(BonusGame, TheBonusBoxLeadsThroughTheStageToTheNextLevelWithTheBonusAdded) 
   ExpectStartingColours(paletteAtQuit);
 }
 
+// The colours on the playfield apart from black, the start bar, the snake (14) and the frame
+// marks (12), with their numbers of pixels: what a stage has strewn over it.
+std::map<int, int> Strewn(const Screen& px) {
+  std::map<int, int> strewn;
+  for (int y = 2; y <= 394; ++y) {
+    for (int x = 2; x <= 638; ++x) {
+      const bool bar = x >= 286 && x <= 354 && y >= 370 && y <= 373;
+      const int c = px.at(y * kScreenWidth + x);
+      if (!bar && c != 0 && c != 12 && c != 14) ++strewn[c];
+    }
+  }
+  return strewn;
+}
+
+// How many keys the rule `name` has typed so far.
+int TypedBy(const ScriptedPlayer& player, const std::string& name) {
+  return static_cast<int>(std::count_if(player.times.begin(), player.times.end(),
+                                        [&name](const auto& t) { return t.first == name; }));
+}
+
+// A saved game at level 9 is won into level 10, whose challenge stage the snake wins; the
+// game is saved as a new one beside it and its points enter the top ten. Continued later
+// from the browser, it comes back at level 10 with its challenge flag, difficulty and
+// top-ten mark, and level 10 begins without the stage.
+TEST(ChallengeGame, TheStageWonIsSavedScoredAndNotOfferedAgainInTheGameContinued) {
+  Harness h;
+  const PlayerRecord start = SavedPlayer(9, 8, 3, 3000, 5);
+  h.WriteFile("tolva.fil", test::SavedGamesText({{"level nine", start}}));
+  h.WriteFile(kTopTenFile, test::TopTenText({{"Max", 90000, 40}, {"Bea", 3000, 5}}));
+  const std::string description = "Red spots, won";
+  std::vector<std::string> typed(description.size());
+  std::transform(description.begin(), description.end(), typed.begin(),
+                 [](char c) { return std::string(1, c); });
+  typed.push_back(keys::kEnter);
+
+  ScriptedPlayer player(h);
+  player.steerWhile = [&h] { return h.g.s.Player().level == 9; };
+  PlayerRecord atOffer;
+  // Level 10's first stop in each game, by the title visits before it.
+  std::map<int, PlayerRecord> atQuit;
+  std::map<int, int> lastTopTenAtQuit;
+  const Sight quitSight = [&](const Video& v) {
+    if (!Stopped(h)(v) || h.g.s.Player().level != 10) return false;
+    const int visit = TypedBy(player, "title");
+    atQuit[visit] = h.g.s.Player();
+    lastTopTenAtQuit[visit] = h.g.s.lastTopTenScore[1];
+    return true;
+  };
+  const auto stageWon = [](const Video& v) {
+    return InStage(v) && v.RowText(27, 27, 9) == "YOU WIN!!";
+  };
+  player.Note("challenge", Keeping(Shows(10, 32, "CHALLENGE  STAGE"), h, atOffer))
+      .Note("first stop",
+            [&](const Video& v) {
+              const GameState& s = h.g.s;
+              return InStage(v) && v.GetPixel(s.headX + s.stepX, s.headY + s.stepY) != 0 &&
+                     TypedBy(player, "red spots") == 0;
+            })
+      .SteerPromptly("red spots", InStage,
+                     [](const Video&) { return test::Plan{{test::AtWindow}, ""}; })
+      .Note("won", stageWon)
+      .When("save", Shows(27, 18, "Would you like to save your game?"), {"y"})
+      .When("new game", Shows(22, 21, "Select an option below:"), {"a"})
+      .When("description", Shows(21, 21, "Enter a description for your game:"), typed)
+      .Note("top ten", Shows(5, 25, "Your current score places you"))
+      .When("name", kNamePrompt, {"Z", "o", "e", keys::kEnter})
+      .When("go on", Shows(27, 16, "Would you like to continue your game?"), {"y"})
+      .Always("next level", kPressAnyKeyWon, " ")
+      .Always("quit", quitSight, "q")
+      .When("title", kTitle, {"a", "a", "e"})
+      .When("saved game", Shows(22, 29, "- Continue Saved Game"), {"b", "b"})
+      .When("browse",
+            Both(Shows(6, 35, "SAVED GAMES"), Shows(22, 21, "the game you wish to play")),
+            {"p", keys::kDown, "p"});
+  ASSERT_EQ(PlayFromTitle(h, {}), Ended::kProgramExit);
+  const std::vector<std::string> expected = {
+      "title", "saved game", "browse", "steer", "next level",  // level 9 won
+      "challenge", "first stop", "red spots", "won",           // the stage
+      "save", "new game", "description", "top ten", "name", "go on",
+      "quit", "title", "saved game", "browse",  // the game saved, continued
+      "quit", "title"};
+  EXPECT_EQ(player.log, expected);
+
+  // The offer, with the flag already set for the stage about to run.
+  EXPECT_EQ(atOffer.level, 10);
+  EXPECT_EQ(atOffer.ChallengeDone(9), 1);
+  const Screen& offer = player.screens.at("challenge");
+  EXPECT_EQ(test::RowOf(offer, 12, 27, 26), "Red Spots Before Your Eyes");
+
+  // Nothing but the frame, its marks, the window and the start bar up to the first stop;
+  // red spots once the snake has stood waiting.
+  const Screen& first = player.screens.at("first stop");
+  EXPECT_EQ(test::RowOf(first, 26, 1, 17), "Time to beat: 30 ");
+  EXPECT_EQ(test::RowOf(first, 27, 63, 9), "Bonus: 0 ");
+  EXPECT_EQ(Strewn(first), (std::map<int, int>{}));
+  const Screen& won = player.screens.at("won");
+  const std::map<int, int> spots = Strewn(won);
+  ASSERT_EQ(spots.size(), 1u);
+  EXPECT_GT(spots.at(1), 0);
+  const int elapsed = NumberAt(won, 27, 14, 3);
+  const int bonus = NumberAt(won, 27, 70, 6);
+  EXPECT_EQ(bonus, (30 - elapsed) * 5 * 90);
+  const int score = atOffer.score + bonus;
+
+  // Saved as the second game, at level 10 with the stage had; heldTime keeps the level's own
+  // limit while the stage runs.
+  PlayerRecord saved = SavedPlayer(10, 9, 3, score, 5);
+  saved.ChallengeDone(9) = 1;
+  saved.heldTime = 50;
+  EXPECT_EQ(h.FileText("tolva.fil"),
+            test::SavedGamesText({{"level nine", start}, {description, saved}}));
+  EXPECT_EQ(test::RowOf(player.screens.at("top ten"), 2, 36, 9), "PLAYER 1 ");
+  std::vector<Place> places = {{"Max", 90000, 40}, {"Zoe", score, 10}, {"Bea", 3000, 5}};
+  places.resize(10, Place{"", 0, 0});
+  EXPECT_EQ(h.FileText(kTopTenFile), test::TopTenText(places));
+
+  // Level 10 after the stage, and again in the game continued: the same record, the
+  // stage's flag and the difficulty's score factor with it, and the points marked as
+  // already offered to the top ten.
+  ASSERT_EQ(atQuit.count(1), 1u);
+  ASSERT_EQ(atQuit.count(2), 1u);
+  // The stage's points took the score past 10,000: a heart when level 10 begins, in both.
+  PlayerRecord playing = saved;
+  playing.heldTime = 0;
+  playing.hearts = 1;
+  EXPECT_EQ(atQuit[1], playing);
+  EXPECT_EQ(atQuit[2], playing);
+  EXPECT_EQ(atQuit[2].scoreFactor, 4.5);
+  EXPECT_EQ(lastTopTenAtQuit[1], score);
+  EXPECT_EQ(lastTopTenAtQuit[2], score);
+  const Screen& level10 = player.screens.at("quit");
+  EXPECT_EQ(test::RowOf(level10, 26, 63, 10), "Level: 10 ");
+  EXPECT_EQ(test::RowOf(level10, 28, 63, 2), "\3 ");
+}
+
 }  // namespace
 }  // namespace kelmo

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -98,17 +99,24 @@ inline std::optional<std::string> WayTo(const Video& v, int x, int y, const Aim&
   std::vector<Stop> stops{{x, y, -1, -1}};
   std::vector<bool> seen(kScreenWidth * kScreenHeight, false);
   seen[y * kScreenWidth + x] = true;
-  // Whether (px, py) lies on the trail of the slides up to stop `i`.
-  const auto onTrail = [&stops](int i, int px, int py) {
-    for (; stops[i].parent != -1; i = stops[i].parent) {
-      const Stop& to = stops[i];
-      const Stop& from = stops[stops[i].parent];
-      if (px >= std::min(from.x, to.x) && px <= std::max(from.x, to.x) &&
-          py >= std::min(from.y, to.y) && py <= std::max(from.y, to.y)) {
-        return true;
-      }
+  // The fewest steps from stop `i` along (dx, dy) onto the trail of the slides up to it, or
+  // INT_MAX: one test for each slide of the plan, not one for each pixel of the slide.
+  const auto trailAhead = [&stops](int i, int dx, int dy) {
+    const int step = dx + dy;
+    const int along = dx != 0 ? stops[i].x : stops[i].y;
+    const int across = dx != 0 ? stops[i].y : stops[i].x;
+    int nearest = std::numeric_limits<int>::max();
+    for (int j = i; stops[j].parent != -1; j = stops[j].parent) {
+      const Stop& to = stops[j];
+      const Stop& from = stops[to.parent];
+      const auto [acrossLo, acrossHi] = dx != 0 ? std::minmax(from.y, to.y)
+                                                : std::minmax(from.x, to.x);
+      if (across < acrossLo || across > acrossHi) continue;
+      const auto [lo, hi] = dx != 0 ? std::minmax(from.x, to.x) : std::minmax(from.y, to.y);
+      const int k = step > 0 ? std::max(1, lo - along) : std::max(1, along - hi);
+      if (step > 0 ? along + k <= hi : along - k >= lo) nearest = std::min(nearest, k);
     }
-    return false;
+    return nearest;
   };
   for (std::size_t i = 0; i < stops.size(); ++i) {
     const int cx = stops[i].x;
@@ -116,21 +124,19 @@ inline std::optional<std::string> WayTo(const Video& v, int x, int y, const Aim&
     for (int d = 0; d < 4; ++d) {
       const int dx = dirs[d].dx;
       const int dy = dirs[d].dy;
-      const auto open = [&](int px, int py) {
-        return v.GetPixel(px, py) == 0 && !onTrail(static_cast<int>(i), px, py);
+      const int trail = trailAhead(static_cast<int>(i), dx, dy);
+      // The pixel `k` steps on is black and short of the trail.
+      const auto open = [&](int k) {
+        return k < trail && v.GetPixel(cx + k * dx, cy + k * dy) == 0;
       };
-      if (!open(cx + dx, cy + dy)) continue;
-      int nx = cx + dx;
-      int ny = cy + dy;
-      while (open(nx + dx, ny + dy)) {
-        nx += dx;
-        ny += dy;
-      }
+      if (!open(1)) continue;
+      int k = 1;
+      while (open(k + 1)) ++k;
+      const int nx = cx + k * dx;
+      const int ny = cy + k * dy;
       const int move = stops[i].first == -1 ? d : stops[i].first;
       // Running into its own trail only stops the snake.
-      const int colour = onTrail(static_cast<int>(i), nx + dx, ny + dy)
-                             ? 14
-                             : v.GetPixel(nx + dx, ny + dy);
+      const int colour = k + 1 == trail ? 14 : v.GetPixel(nx + dx, ny + dy);
       const Meet meet = aim(colour, nx, ny);
       if (meet == Meet::kGoal) return *dirs[move].key;
       if (meet == Meet::kAvoid || seen[ny * kScreenWidth + nx]) continue;
@@ -203,7 +209,14 @@ class ScriptedPlayer {
   // Whenever `where` holds and the snake stands, it follows the plan, made afresh at every
   // stop, before any rule. Steerings are asked after steerWhile, in the order given.
   ScriptedPlayer& Steer(std::string name, Sight where, std::function<Plan(const Video&)> plan) {
-    steerings_.push_back({std::move(name), std::move(where), std::move(plan)});
+    steerings_.push_back({std::move(name), std::move(where), std::move(plan), false});
+    return *this;
+  }
+  // As Steer, for stops that keep drawing while they wait for the key (the red spots of a
+  // stage): the screen never stands still there, so the stop is answered at the first look.
+  ScriptedPlayer& SteerPromptly(std::string name, Sight where,
+                                std::function<Plan(const Video&)> plan) {
+    steerings_.push_back({std::move(name), std::move(where), std::move(plan), true});
     return *this;
   }
 
@@ -225,6 +238,7 @@ class ScriptedPlayer {
     std::string name;
     Sight where;
     std::function<Plan(const Video&)> plan;
+    bool promptly;
   };
 
   struct Rule {
@@ -274,7 +288,9 @@ class ScriptedPlayer {
     }
     for (const Steering& st : steerings_) {
       if (!st.where(v)) continue;
-      if (!changed) SteerAt(v, st.name, st.plan, model);
+      if (!changed || (st.promptly && model >= promptAgainAt_)) {
+        SteerAt(v, st.name, st.plan, model);
+      }
       return;
     }
     // A key that changed nothing on the screen may be asked for again.
@@ -288,8 +304,8 @@ class ScriptedPlayer {
   }
 
   // At a stop, the first arrow towards the first aim of the plan with a way open. Asked only
-  // when the screen is as it was at the last look: the program has drawn what the stop
-  // draws (a bonusBox going or coming) and waits for the key.
+  // when the screen is as it was at the last look (the program has drawn what the stop
+  // draws, a bonusBox going or coming, and waits for the key), or promptly.
   void SteerAt(const Video& v, const std::string& name,
                const std::function<Plan(const Video&)>& makePlan, double model) {
     const GameState& s = h_.g.s;
@@ -307,6 +323,7 @@ class ScriptedPlayer {
       }
     }
     if (!plan.otherwise.empty()) Type("no way", plan.otherwise, model);
+    promptAgainAt_ = model + kPromptAgainAfter;
     // A key that leaves the snake standing is not answered again before the screen has
     // changed: the program may look away from the stop before it takes the key in.
     steeredAt_ = v.Version();
@@ -315,6 +332,10 @@ class ScriptedPlayer {
   Harness& h_;
   std::vector<Steering> steerings_;
   std::uint64_t steeredAt_ = ~0ull;  // the screen's version when the steering last typed
+  // A prompt steering that found no way looks again only this much later: a stop drawing
+  // at every pass would otherwise have it search the whole playfield at every look.
+  static constexpr double kPromptAgainAfter = 0.02;
+  double promptAgainAt_ = 0;
   std::vector<Rule> rules_;
   std::uint64_t version_ = ~0ull;
   bool dirty_ = false;  // the screen changed since the rules were last asked
