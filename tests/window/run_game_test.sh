@@ -2,16 +2,21 @@
 # The game itself in a real (virtual) X window: the title screen read back from screenshots,
 # the top-ten table through the utility menu, a practice game (its playfield, status bar, a
 # turn of the snake and a concession), a saved game continued that earns a heart and spends it
-# on two lives, and Quit.
-# usage: run_game_test.sh KELMO XWD_TEXT XWD_PIXELS
+# on two lives, and Quit; then, in a new run, a saved game at level 80 continued into the
+# challenge stage of the multi-function boxes, and the window closed.
+# usage: run_game_test.sh KELMO XWD_TEXT XWD_PIXELS XWD_STAMPS X11_CLOSE
 set -uo pipefail
-kelmo=$1 xwd_text=$2 xwd_pixels=$3
+kelmo=$1 xwd_text=$2 xwd_pixels=$3 xwd_stamps=$4 x11_close=$5
 source "$(dirname "$0")/xvfb.sh"
 
+# The game, run in $work/game, and its window.
+start_game() {
+  (cd "$work/game" && exec "$kelmo") >>"$work/app.log" 2>&1 &
+  app_pid=$!
+  find_window
+}
 mkdir "$work/game"
-(cd "$work/game" && exec "$kelmo") >"$work/app.log" 2>&1 &
-app_pid=$!
-find_window
+start_game
 
 # A screenshot of the window now, with its text rows; later checks read this one.
 shoot() {
@@ -146,15 +151,18 @@ expect_shot 28 48 "Life:   0"
 echo "back to the title screen"
 title_screen
 
-# A saved game of 10,500 points and no heart yet: level 2, 3 lives, difficulty 5 (score
-# factor 4.5, streak time 8, time cap 50), one level won.
+# A saved-games file of one game: description $1, then the 30 slots.
 saved_game() {
-  local slots=(2 1 0 3 0 10500 0 0  0 0 0 0 0 0 0 0  0 0 0 0 0 0 0 0  5 4.5 8 50 1 0) n
-  printf ' 1 \r\nworth a heart\r\n'
-  for n in "${slots[@]}"; do printf ' %s \r\n' "$n"; done
+  local n
+  printf ' 1 \r\n%s\r\n' "$1"
+  shift
+  for n in "$@"; do printf ' %s \r\n' "$n"; done
 }
+# 10,500 points and no heart yet: level 2, 3 lives, difficulty 5 (score factor 4.5, streak
+# time 8, time cap 50), one level won.
 echo "a saved game worth a heart is continued: A, B, P"
-saved_game >"$work/game/tolva.fil"
+saved_game "worth a heart" 2 1 0 3 0 10500 0 0  0 0 0 0 0 0 0 0  0 0 0 0 0 0 0 0  5 4.5 8 50 1 0 \
+  >"$work/game/tolva.fil"
 xdotool key a
 expect 19 27 "     Select Game Type      "
 xdotool key b
@@ -204,11 +212,73 @@ echo "Q: the game ends, back to the title screen"
 xdotool key q
 title_screen
 
+# The program ends by itself with status 0, $1 (what made it end).
+program_ends() {
+  local status
+  within 10 eval '! kill -0 $app_pid' || fail "the game did not end $1"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the game ended with status $status $1"
+}
 echo "E: the program ends"
 xdotool key e
-within 10 eval '! kill -0 $app_pid' || fail "the game did not end on E"
-wait "$app_pid"
-status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+program_ends "on E"
+
+# Level 80 with the stages of themes 9 to 15 behind it: that of theme 16 is still to come.
+# Difficulty 5 as above, 79 levels won.
+echo "a new run: a saved game at level 80 is continued: A, B, P"
+saved_game "at the last stage" 80 79 0 3 0 9000 0 0  1 1 1 1 1 1 1 0  0 0 0 0 0 0 0 0 \
+  5 4.5 8 50 0 0 >"$work/game/tolva.fil"
+start_game
+expect 19 27 "A - 1 Player                "
+xdotool key a
+expect 19 27 "     Select Game Type      "
+xdotool key b
+expect 8 21 "at the last stage"
+xdotool key p
+
+echo "the announcement of the challenge stage"
+# It stands for three seconds.
+within 10 at 10 32 "CHALLENGE  STAGE" ||
+  fail "no CHALLENGE  STAGE at row 10, column 32: \"$(text_of 10 32 "CHALLENGE  STAGE")\""
+expect_shot 12 23 "Attack of the Multi-Function Boxes"
+
+echo "the stage: the snake stopped under the start bar, the stage's rows under the playfield"
+# No key is typed in the stage: the snake stands there until the stage's time runs out.
+within 15 stopped_under_bar || fail "the snake does not stand under the start bar at 320,374"
+blank=$(printf '%80s' '')
+expect_shot 26 1 "Time to beat: 45${blank:0:64}"
+expect_shot 27 1 "Elapsed Time:"
+expect_shot 27 63 "Bonus: 0 "
+expect_shot 28 1 "$blank"
+expect_shot 29 1 "$blank"
+expect_all "left frame line" $light_red 1 1 1 395
+expect_all "bottom frame line" $light_red 1 395 639 395
+expect_all "window of level 80" $white 295 1 345 1
+expect_all "start bar" $red55 286 370 354 373
+
+echo "the multi-function boxes"
+purple=aa00aa green=55ff55 grey=555555 light_blue=5555ff light_cyan=55ffff light_magenta=ff55ff
+for colour in $red55 $green $grey $purple; do
+  n=$(count_of $colour 4 4 636 392)
+  [ "${n:-0}" -gt 5000 ] || fail "only ${n:-0} pixels of $colour in the playfield"
+done
+# Where boxes overlap, OR mixes: red and grey light blue, red and green light cyan, grey and
+# purple light magenta.
+for colour in $light_blue $light_cyan $light_magenta; do
+  n=$(count_of $colour 4 4 636 392)
+  [ "${n:-0}" -gt 0 ] || fail "no pixel of $colour where boxes overlap"
+done
+"$xwd_stamps" "$work/shot.xwd" >"$work/stamps.txt" || fail "cannot read the boxes"
+read -r _ model _ whole _ mixed _ foreign < <(tr '\n' ' ' <"$work/stamps.txt")
+echo "boxes: $whole whole, $mixed with OR mixes"
+[ "$model" -eq 0 ] || fail "$model pixels of the model square are not in its quarters' colours"
+[ "$whole" -ge 20 ] || fail "only $whole whole boxes in the playfield"
+[ "$mixed" -ge 20 ] || fail "only $mixed boxes with OR mixes in the playfield"
+[ "$foreign" -eq 0 ] || fail "$foreign playfield pixels in colours the boxes cannot make"
+
+echo "the window closed: the program ends"
+"$x11_close" "$window" || fail "cannot ask the window to close"
+program_ends "when its window was closed"
 echo "PASS"
