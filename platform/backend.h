@@ -29,6 +29,11 @@ class Backend {
 
   // Sound to be played after everything handed over before.
   virtual void PlayNotes(const std::vector<Note>& /*notes*/) {}
+
+  // Seconds the game's clock reads at the start of the run. The random sequence is seeded
+  // from the clock, so a player's clock starts at the time of day, as a PC's does; the tests'
+  // clock starts at 0, so that their runs repeat exactly.
+  virtual double ClockOrigin() const { return 0; }
 };
 
 }  // namespace kelmo

@@ -9,7 +9,7 @@
 
 namespace kelmo {
 
-Clock::Clock(Platform& p) : p_(p) {}
+Clock::Clock(Platform& p) : p_(p), origin_(p.backend.ClockOrigin()) {}
 
 void Clock::Sync() {
   model_ = std::max(model_, p_.backend.Advance(model_, p_));
@@ -28,7 +28,7 @@ void Clock::Delay(long iterations) {
 float Clock::Now() {
   Spend(pace::kClockRead);
   // model_ never decreases, so neither does the tick count.
-  return static_cast<float>(std::floor(model_ * kTicksPerSecond) / kTicksPerSecond);
+  return static_cast<float>(std::floor((origin_ + model_) * kTicksPerSecond) / kTicksPerSecond);
 }
 
 void Clock::Sleep(int seconds) {

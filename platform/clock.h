@@ -12,7 +12,7 @@ class Clock {
 
   explicit Clock(Platform& p);
 
-  // Seconds since start in whole ticks; never goes back. A reading costs a little time, so
+  // Seconds in whole ticks since the back end's clock origin; never goes back. A reading costs a little time, so
   // that a busy wait on the clock moves it on.
   float Now();
 
@@ -34,6 +34,7 @@ class Clock {
   void Sync();
 
   Platform& p_;
+  double origin_ = 0;
   double model_ = 0;
   double synced_ = 0;
 };

@@ -102,6 +102,8 @@ SdlWindow::Impl::~Impl() {
 
 SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
   Impl& w = *impl_;
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  origin_ = std::fmod(std::chrono::duration<double>(sinceEpoch).count(), 86400.0);
   // The window's own surface, written by us and sent to the window system as it is: SDL
   // would otherwise put a renderer behind it, which without a GPU means OpenGL in software
   // redrawing the whole scaled picture at every update.

@@ -17,11 +17,14 @@ class SdlWindow : public Backend {
   ~SdlWindow() override;
 
   double Advance(double model, Platform& p) override;
+  // The seconds of the day at which the window opened.
+  double ClockOrigin() const override { return origin_; }
   void PlayNotes(const std::vector<Note>& notes) override;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  double origin_ = 0;
 };
 
 }  // namespace kelmo

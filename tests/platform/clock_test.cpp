@@ -30,6 +30,23 @@ TEST(Clock, NowMovesInWholeTicksAndNeverGoesBack) {
   }
 }
 
+// A player's clock starts at the time of day, so that the seed taken from it differs from
+// one run to the next; the differences the game works with stay the same.
+TEST(Clock, NowCountsFromTheBackEndsOrigin) {
+  struct FromNoon : Headless {
+    double ClockOrigin() const override { return 43200.3; }
+  } backend;
+  Platform p(backend);
+  const float start = p.clock.Now();
+  EXPECT_NEAR(start, 43200.3, 1 / Clock::kTicksPerSecond);
+  p.clock.Spend(2.5);
+  EXPECT_NEAR(p.clock.Now() - start, 2.5, 1.01 / Clock::kTicksPerSecond);
+
+  Headless plain;
+  Platform q(plain);
+  EXPECT_LT(q.clock.Now(), 1 / Clock::kTicksPerSecond);
+}
+
 TEST(Clock, BusyWaitOnNowReachesTheNextTick) {
   Harness h;
   const float t0 = h.platform.clock.Now();
