@@ -110,6 +110,8 @@ int BuildStage(Game& g, int theme) {
     v.DrawLine(s.windowLeft, 1, s.windowRight, 1, 2);
   }
   PrintStageStatus(g, true);
+  // The key that ended the announcement or the status screen is not a steering key.
+  FlushKeys(g);
   s.startTime = std::floor(g.clock.Now());
   return tailEraseColour;
 }

@@ -828,6 +828,19 @@ INSTANTIATE_TEST_SUITE_P(Themes, ChallengeTimeOut,
                                            TimeOutCase{"multi-function boxes, 45 s", 16, 1, 45}),
                          test::CaseName());
 
+// A key that ended the announcement, or the two-player status screen, is still queued when
+// the stage is built; it must not steer the snake at its first stop.
+TEST(ChallengeStart, AKeyLeftFromTheAnnouncementDoesNotSteer) {
+  for (const std::string& key : {keys::kLeft, keys::kRight}) {
+    ChallengeRun run(9, 7, 5);
+    run.g.keyboard.Press(key);
+    ASSERT_EQ(run.Play(), Ended::kReturned);
+    EXPECT_FALSE(run.won);
+    EXPECT_EQ(run.g.s.headX, 320);  // still standing under the start bar when time ran out
+    EXPECT_EQ(run.g.s.headY, 374);
+  }
+}
+
 struct TrapCase {
   const char* what;
   std::vector<std::string> keys;
