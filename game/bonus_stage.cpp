@@ -39,6 +39,7 @@ void PlayBonusStage(Game& g) {
   s.timeToBeat = 30;
   s.bonus = 0;
   PrintStageStatus(g, true);
+  FlushKeys(g);  // the key that ended the win's message is not a steering key
   s.startTime = std::floor(g.clock.Now());
 
   const StageEnd end = RunStage(g, [](int colour) { return colour >= 2 && colour <= 11; });

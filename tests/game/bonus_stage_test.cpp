@@ -36,6 +36,20 @@ TEST(BonusStage, BuildsRedBoxesSevenMagentaNumbersAndAClosedFrame) {
   EXPECT_EQ(RowOf(look.startScreen, 27, 63, 11), "Bonus: 0   ");
 }
 
+// A key that ended "Prepare for Bonus Stage" is still queued when the stage is built; it
+// must not steer the snake at its first stop.
+TEST(BonusStage, AKeyLeftFromTheWinDoesNotSteer) {
+  for (const std::string& key : {keys::kLeft, keys::kRight}) {
+    Harness h;
+    StagePlayer(h, 40, 11, 5);
+    h.g.keyboard.Press(key);
+    ASSERT_EQ(h.Run(PlayBonusStage), Ended::kReturned);
+    EXPECT_EQ(h.g.s.bonus, 0);
+    EXPECT_EQ(h.g.s.headX, 320);  // still standing under the start bar when time ran out
+    EXPECT_EQ(h.g.s.headY, 374);
+  }
+}
+
 struct Difficulty {
   const char* what;
   int difficulty;
