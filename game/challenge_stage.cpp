@@ -31,8 +31,6 @@ enum Theme {
   kMultiFunction = 16,
 };
 
-int Ahead(const Game& g) { return g.video.GetPixel(g.s.headX + g.s.stepX, g.s.headY + g.s.stepY); }
-
 void SetRed(Video& v, long value) {
   v.SetPaletteEntry(1, value);
   v.SetPaletteEntry(15, value);
@@ -124,19 +122,19 @@ bool RunChallenge(Game& g, int theme, int tailEraseColour) {
     g.clock.Spend(pace::kStepPass);  // a step pass of a level, without its delay
     CheckClock(g);
     if (s.resultFlag == 1) return false;
-    if (Ahead(g) != 0) {
+    if (PixelAhead(g) != 0) {
       for (;;) {  // the stop, until the snake is set going
-        if (s.headY == 2 && Ahead(g) == 2) return true;
+        if (s.headY == 2 && PixelAhead(g) == 2) return true;
         if (theme == kDarkLand) SetRed(v, 0);
-        if (Ahead(g) == 8) {
+        if (PixelAhead(g) == 8) {
           v.PrintAt(27, 29, "DEATH");
           return false;
         }
-        if (Ahead(g) == 5) {
+        if (PixelAhead(g) == 5) {
           PlaceAtRandomSpot(g);
           break;  // on at once, without a key
         }
-        if (Ahead(g) == 10) {
+        if (PixelAhead(g) == 10) {
           s.boxCount = 10;
           s.boxColour = 10;
           DrawRandomBoxes(g);

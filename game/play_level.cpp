@@ -19,8 +19,6 @@ namespace kelmo {
 
 namespace {
 
-int Ahead(const Game& g) { return g.video.GetPixel(g.s.headX + g.s.stepX, g.s.headY + g.s.stepY); }
-
 bool IsKey(const std::string& key, char lower) {
   return key.size() == 1 && (key[0] == lower || key[0] == lower - 'a' + 'A');
 }
@@ -92,7 +90,7 @@ void Pause(Game& g) {
 StopOutcome HandleStop(Game& g, LevelPlay& play) {
   GameState& s = g.s;
   for (;;) {
-    if (Ahead(g) == 2) {
+    if (PixelAhead(g) == 2) {
       WinLevel(g, play);
       return StopOutcome::kLevelOver;
     }
@@ -101,7 +99,7 @@ StopOutcome HandleStop(Game& g, LevelPlay& play) {
       LoseLevel(g);
       return StopOutcome::kLevelOver;
     }
-    if (const std::optional<StopOutcome> ended = ColourEffect(g, play, Ahead(g))) return *ended;
+    if (const std::optional<StopOutcome> ended = ColourEffect(g, play, PixelAhead(g))) return *ended;
 
     // The stop wait: the clock runs on, and runs out even on a key just arrived.
     s.lastKey.clear();
@@ -157,7 +155,7 @@ void RunStepLoop(Game& g, LevelPlay& play) {
       LoseLevel(g);
       return;
     }
-    if (Ahead(g) != 0) {
+    if (PixelAhead(g) != 0) {
       const StopOutcome outcome = HandleStop(g, play);
       if (outcome == StopOutcome::kLevelOver) return;
       if (outcome == StopOutcome::kNextPass) continue;

@@ -15,6 +15,10 @@ struct Arrow {
 // The arrow a key names (the keypad centre key counts as Down); nothing for any other key.
 std::optional<Arrow> ArrowOf(const std::string& key);
 
+// The colour of the pixel the head would step onto next.
+inline int PixelAhead(const Game& g) {
+  return g.video.GetPixel(g.s.headX + g.s.stepX, g.s.headY + g.s.stepY);
+}
 // One step: the pixel ahead drawn, the head moved onto it, the oldest tail pixel painted in
 // `eraseColour` (black, but for a tail that is never erased).
 void StepSnake(Game& g, int eraseColour = 0);

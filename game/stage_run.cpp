@@ -50,8 +50,8 @@ StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached) {
     g.clock.Spend(pace::kStepPass);  // a step pass of a level, without its delay
     CheckClock(g);
     if (s.resultFlag == 1) return {};
-    for (bool stopped = g.video.GetPixel(s.headX + s.stepX, s.headY + s.stepY) != 0; stopped;) {
-      const int ahead = g.video.GetPixel(s.headX + s.stepX, s.headY + s.stepY);
+    for (bool stopped = PixelAhead(g) != 0; stopped;) {
+      const int ahead = PixelAhead(g);
       if (reached(ahead)) return {ahead};
       if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) return {};
       s.lastKey.clear();
