@@ -99,7 +99,8 @@ StopOutcome HandleStop(Game& g, LevelPlay& play) {
       LoseLevel(g);
       return StopOutcome::kLevelOver;
     }
-    if (const std::optional<StopOutcome> ended = ColourEffect(g, play, PixelAhead(g))) return *ended;
+    const std::optional<StopOutcome> ended = ColourEffect(g, play, PixelAhead(g));
+    if (ended) return *ended;
 
     // The stop wait: the clock runs on, and runs out even on a key just arrived.
     s.lastKey.clear();
