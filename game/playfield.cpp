@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/snake.h"
 #include "platform/pace.h"
 
 namespace kelmo {
@@ -98,14 +99,7 @@ void DrawFrameAndWindow(Game& g) {
   v.DrawLine(s.windowLeft, 1, s.windowRight, 1, 2);
   v.DrawLine(s.windowLeft, 2, s.windowRight, 2, 0);
   v.FillBox(286, 370, 354, 373, 1);
-  s.headX = 320;
-  s.headY = 394;
-  s.stepX = 0;
-  s.stepY = -1;
-  s.tailX[1] = 320;
-  s.tailY[1] = 394;
-  s.tailNewIndex = 1;
-  s.tailOldIndex = 0;
+  StartSnakeAt(s, 320, 394, 0, -1);
 }
 
 void PlaceAtRandomSpot(Game& g) {

@@ -29,6 +29,17 @@ void StepSnake(Game& g, int eraseColour) {
   g.video.SetPixel(s.tailX[s.tailOldIndex], s.tailY[s.tailOldIndex], eraseColour);
 }
 
+void StartSnakeAt(GameState& s, int x, int y, int dx, int dy) {
+  s.headX = x;
+  s.headY = y;
+  s.stepX = dx;
+  s.stepY = dy;
+  s.tailX[1] = x;
+  s.tailY[1] = y;
+  s.tailNewIndex = 1;
+  s.tailOldIndex = 0;
+}
+
 void ClearTailRing(Game& g) {
   GameState& s = g.s;
   const int length = std::min(s.tailLength, kTailCapacity);

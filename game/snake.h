@@ -19,6 +19,9 @@ std::optional<Arrow> ArrowOf(const std::string& key);
 inline int PixelAhead(const Game& g) {
   return g.video.GetPixel(g.s.headX + g.s.stepX, g.s.headY + g.s.stepY);
 }
+// The head at (x, y) going (dx, dy), its start point in the tail ring's first slot, as at the
+// start of a level.
+void StartSnakeAt(GameState& s, int x, int y, int dx, int dy);
 // One step: the pixel ahead drawn, the head moved onto it, the oldest tail pixel painted in
 // `eraseColour` (black, but for a tail that is never erased).
 void StepSnake(Game& g, int eraseColour = 0);

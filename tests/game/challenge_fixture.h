@@ -16,6 +16,7 @@
 #include "game/snake.h"
 #include "platform/keyboard.h"
 #include "platform/music.h"
+#include "tests/game/snake_stage.h"
 #include "tests/game/stage_fixture.h"
 
 namespace kelmo::test {
@@ -72,25 +73,9 @@ struct ChallengeRun : Harness {
 
   // The fixture's tools, for atStart.
   void ClearField() { g.video.FillBox(2, 2, 638, 394, 0); }
-  void Head(int x, int y, int dx, int dy) {
-    GameState& s = g.s;
-    s.headX = x;
-    s.headY = y;
-    s.stepX = dx;
-    s.stepY = dy;
-    s.tailX[1] = x;
-    s.tailY[1] = y;
-    s.tailNewIndex = 1;
-    s.tailOldIndex = 0;
-  }
+  void Head(int x, int y, int dx, int dy) { StartSnakeAt(g.s, x, y, dx, dy); }
   void Pixel(int x, int y, int colour = 1) { g.video.SetPixel(x, y, colour); }
-  void Enclose(int colour = 1) {
-    const GameState& s = g.s;
-    Pixel(s.headX, s.headY - 1, colour);
-    Pixel(s.headX, s.headY + 1, colour);
-    Pixel(s.headX - 1, s.headY, colour);
-    Pixel(s.headX + 1, s.headY, colour);
-  }
+  void Enclose(int colour = 1) { EncloseHead(g, colour); }
   // All four directions refused already: the first stop that reaches the trap test ends the
   // stage.
   void Trapped() {

@@ -15,6 +15,15 @@
 
 namespace kelmo::test {
 
+// The four neighbours of the head in one colour: a dead end.
+inline void EncloseHead(Game& g, int colour) {
+  const GameState& s = g.s;
+  g.video.SetPixel(s.headX, s.headY - 1, colour);
+  g.video.SetPixel(s.headX, s.headY + 1, colour);
+  g.video.SetPixel(s.headX - 1, s.headY, colour);
+  g.video.SetPixel(s.headX + 1, s.headY, colour);
+}
+
 struct Stage : Harness {
   LevelPlay play;
 
@@ -35,26 +44,12 @@ struct Stage : Harness {
     s.lastTick = g.clock.Now();
     s.startTime = std::floor(s.lastTick);
     ClearTailRing(g);
-    s.headX = x;
-    s.headY = y;
-    s.stepX = dx;
-    s.stepY = dy;
-    s.tailX[1] = x;
-    s.tailY[1] = y;
-    s.tailNewIndex = 1;
-    s.tailOldIndex = 0;
+    StartSnakeAt(s, x, y, dx, dy);
     play.stepDelay = 1;
   }
 
   void Pixel(int x, int y, int colour) { g.video.SetPixel(x, y, colour); }
-  // The four neighbours of the head in one colour: a dead end.
-  void Enclose(int colour) {
-    const GameState& s = g.s;
-    Pixel(s.headX, s.headY - 1, colour);
-    Pixel(s.headX, s.headY + 1, colour);
-    Pixel(s.headX - 1, s.headY, colour);
-    Pixel(s.headX + 1, s.headY, colour);
-  }
+  void Enclose(int colour) { EncloseHead(g, colour); }
   void Keys(const std::vector<std::string>& keys) {
     for (const std::string& k : keys) backend.Type(k);
   }
