@@ -48,7 +48,7 @@ void PollUntil(Platform& p, double until) {
 
 struct Kind {
   const char* name;
-  bool wait;  // one of the game's waits (target under 2 %), or the snake running (under 5 %)
+  bool wait;  // one of the game's still waits (target under 2 %), or motion (under 5 %)
   std::function<void(Platform&, double)> run;  // runs for about the given seconds
 };
 
@@ -62,6 +62,19 @@ const Kind kKinds[] = {
        while (p.clock.Model() < end) {
          p.keyboard.PollKey();
          p.clock.Now();
+       }
+     }},
+    // Red Spots Before Your Eyes: the player hesitates, and a spot is drawn at every pass,
+    // at the snake's pace; the screen moves as much as under the snake, so its target is his.
+    {"red spots wait (a step pass, PollKey, Now and a spot each pass)", false,
+     [](Platform& p, double s) {
+       const double end = p.clock.Model() + s;
+       while (p.clock.Model() < end) {
+         p.clock.Spend(pace::kStepPass);
+         p.keyboard.PollKey();
+         p.clock.Now();
+         p.video.SetPixel(static_cast<int>(p.random.Rnd() * 637 + 1.5),
+                          static_cast<int>(p.random.Rnd() * 390 + 3.5), 1);
        }
      }},
     {"animated prompt (two cells, 18 times a second)", true,
@@ -119,7 +132,7 @@ int main(int argc, char** argv) {
     DrawScreen(p.video);
     p.clock.Hold(0.5);  // opening and the first present are not part of waiting
 
-    double worstWait = 0, snake = 0;
+    double worstWait = 0, worstMotion = 0;
     for (const Kind& kind : kKinds) {
       DrawScreen(p.video);
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
@@ -131,11 +144,11 @@ int main(int argc, char** argv) {
       const double share = 100 * (CpuSeconds() - cpu0) / wall;
       std::printf("idle_cpu_bench: %-48s %5.2f s: %5.2f %% of one core\n", kind.name, wall, share);
       if (kind.wait) worstWait = std::max(worstWait, share);
-      else snake = share;
+      else worstMotion = std::max(worstMotion, share);
     }
-    std::printf("idle_cpu_bench: worst wait %.2f %% (target < 2 %%), snake running %.2f %%"
+    std::printf("idle_cpu_bench: worst wait %.2f %% (target < 2 %%), worst motion %.2f %%"
                 " (target < 5 %%), peak resident memory %.1f MB (target < 40 MB)\n",
-                worstWait, snake, PeakMegabytes());
+                worstWait, worstMotion, PeakMegabytes());
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::exception& e) {
