@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "game/level.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "game/play_level.h"
 #include "game/snake.h"
 #include "platform/pace.h"

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "game/game.h"
+#include "state/game.h"
 
 namespace kelmo {
 

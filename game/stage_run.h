@@ -2,7 +2,7 @@
 #include <functional>
 #include <optional>
 
-#include "game/game.h"
+#include "state/game.h"
 
 namespace kelmo {
 

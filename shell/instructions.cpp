@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "game/continue_prompt.h"
+#include "state/continue_prompt.h"
 
 namespace kelmo {
 

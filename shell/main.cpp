@@ -1,7 +1,7 @@
 #include <exception>
 #include <iostream>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "platform/sdl_window.h"
 #include "shell/main_loop.h"
 #include "store/saved_games.h"

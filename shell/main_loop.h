@@ -1,5 +1,5 @@
 #pragma once
-#include "game/game.h"
+#include "state/game.h"
 
 namespace kelmo {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-#include "game/game.h"
+#include "state/game.h"
 
 namespace kelmo {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "platform/files.h"
 
 namespace kelmo {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/continue_prompt.h"
+#include "state/continue_prompt.h"
 #include "store/file_failure.h"
 #include "store/top_ten_file.h"
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "platform/headless.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"

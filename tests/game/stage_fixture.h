@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "game/playfield.h"
 #include "game/snake.h"
 #include "platform/palette.h"

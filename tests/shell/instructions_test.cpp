@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/continue_prompt.h"
+#include "state/continue_prompt.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace kelmo::test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "state/game.h"
 #include "platform/headless.h"
 
 namespace kelmo::test {

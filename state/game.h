@@ -1,7 +1,7 @@
 #pragma once
 #include <cmath>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/platform.h"
 
 namespace kelmo {

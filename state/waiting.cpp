@@ -1,4 +1,4 @@
-#include "game/game.h"
+#include "state/game.h"
 
 namespace kelmo {
 

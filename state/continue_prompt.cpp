@@ -1,4 +1,4 @@
-#include "game/continue_prompt.h"
+#include "state/continue_prompt.h"
 
 namespace kelmo {
 
