@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "state/game.h"
 #include "game/level.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "state/game.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
   for (const Mode& mode : modes) {
     double wall = 0, model = 0;
     if (!PlayLevels(mode, wall, model)) return 1;
-    std::printf("headless_levels_bench: %ld levels ended by %s in %.3f s real = %.0f levels a"
-                " second (%.1f modelled s a level, %.0f times real time)\n",
-                mode.levels, mode.what, wall, mode.levels / wall, model / mode.levels,
-                model / wall);
+    std::printf(
+        "headless_levels_bench: %ld levels ended by %s in %.3f s real = %.0f levels a"
+        " second (%.1f modelled s a level, %.0f times real time)\n",
+        mode.levels, mode.what, wall, mode.levels / wall, model / mode.levels, model / wall);
   }
 }

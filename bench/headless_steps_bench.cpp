@@ -31,7 +31,10 @@ int main(int argc, char** argv) {
       const int t = dx;
       dx = -dy;
       dy = t;
-      if (++turns % 7 == 0) { x = 320; y = 200; }
+      if (++turns % 7 == 0) {
+        x = 320;
+        y = 200;
+      }
       continue;
     }
     x += dx;
@@ -44,7 +47,8 @@ int main(int argc, char** argv) {
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-  std::printf("headless_steps_bench: %ld steps in %.3f s real = %.2f million steps a second"
-              " (%.0f s modelled)\n",
-              steps, wall, steps / wall / 1e6, p.clock.Model());
+  std::printf(
+      "headless_steps_bench: %ld steps in %.3f s real = %.2f million steps a second"
+      " (%.0f s modelled)\n",
+      steps, wall, steps / wall / 1e6, p.clock.Model());
 }

@@ -143,12 +143,15 @@ int main(int argc, char** argv) {
           std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
       const double share = 100 * (CpuSeconds() - cpu0) / wall;
       std::printf("idle_cpu_bench: %-48s %5.2f s: %5.2f %% of one core\n", kind.name, wall, share);
-      if (kind.wait) worstWait = std::max(worstWait, share);
-      else worstMotion = std::max(worstMotion, share);
+      if (kind.wait)
+        worstWait = std::max(worstWait, share);
+      else
+        worstMotion = std::max(worstMotion, share);
     }
-    std::printf("idle_cpu_bench: worst wait %.2f %% (target < 2 %%), worst motion %.2f %%"
-                " (target < 5 %%), peak resident memory %.1f MB (target < 40 MB)\n",
-                worstWait, worstMotion, PeakMegabytes());
+    std::printf(
+        "idle_cpu_bench: worst wait %.2f %% (target < 2 %%), worst motion %.2f %%"
+        " (target < 5 %%), peak resident memory %.1f MB (target < 40 MB)\n",
+        worstWait, worstMotion, PeakMegabytes());
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::exception& e) {

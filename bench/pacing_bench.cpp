@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double model = p.clock.Model() - model0;
-    std::printf("pacing_bench: %ld passes, modelled %.4f s, wall %.4f s: off by %.2f%%"
-                " (target within 2%%)\n",
-                passes, model, wall, 100 * (wall - model) / model);
+    std::printf(
+        "pacing_bench: %ld passes, modelled %.4f s, wall %.4f s: off by %.2f%%"
+        " (target within 2%%)\n",
+        passes, model, wall, 100 * (wall - model) / model);
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::exception& e) {

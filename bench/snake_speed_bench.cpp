@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <exception>
 
-#include "state/game.h"
 #include "game/play_level.h"
 #include "game/snake.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
+#include "state/game.h"
 
 namespace {
 
@@ -106,13 +106,14 @@ int main(int argc, char** argv) {
     double worstOff = 0, worstCpu = 0;
     for (const int stepDelay : {1, 24, 47}) {
       const double predicted = 1 / (pace::kStepPass + stepDelay * pace::kDelayIteration);
-      const int rows = std::clamp(
-          static_cast<int>(std::lround(seconds * predicted / (kRight - kLeft + kGap))), 1,
-          kMaxRows);
+      const int rows =
+          std::clamp(static_cast<int>(std::lround(seconds * predicted / (kRight - kLeft + kGap))),
+                     1, kMaxRows);
       Run run;
       if (!RunCorridor(g, rows, stepDelay, run)) {
-        std::fprintf(stderr, "snake_speed_bench: the snake did not run the corridor at delay %d"
-                             " (head at %d,%d)\n",
+        std::fprintf(stderr,
+                     "snake_speed_bench: the snake did not run the corridor at delay %d"
+                     " (head at %d,%d)\n",
                      stepDelay, s.headX, s.headY);
         ok = false;
         continue;
@@ -123,14 +124,15 @@ int main(int argc, char** argv) {
       worstOff = std::max(worstOff, std::abs(off));
       worstCpu = std::max(worstCpu, cpu);
       // The modelled speed differs from the prediction by the clock read of each pass.
-      std::printf("snake_speed_bench: stepDelay %2d: %ld px in %.3f s = %.1f px/s (modelled"
-                  " %.1f), predicted %.1f px/s: off by %+.2f%%; CPU %.2f%% of one core\n",
-                  stepDelay, run.steps, run.wall, speed, run.steps / run.model, predicted, off,
-                  cpu);
+      std::printf(
+          "snake_speed_bench: stepDelay %2d: %ld px in %.3f s = %.1f px/s (modelled"
+          " %.1f), predicted %.1f px/s: off by %+.2f%%; CPU %.2f%% of one core\n",
+          stepDelay, run.steps, run.wall, speed, run.steps / run.model, predicted, off, cpu);
     }
-    std::printf("snake_speed_bench: worst %.2f%% off the predicted speed (target within 2%%),"
-                " worst CPU %.2f%% of one core (target < 5%%)\n",
-                worstOff, worstCpu);
+    std::printf(
+        "snake_speed_bench: worst %.2f%% off the predicted speed (target within 2%%),"
+        " worst CPU %.2f%% of one core (target < 5%%)\n",
+        worstOff, worstCpu);
     return ok ? 0 : 1;
   } catch (const ProgramExit& e) {
     return e.status;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "game/level_clock.h"
 #include "game/outcome.h"
 #include "game/play.h"
-#include "game/level_clock.h"
 #include "game/playfield.h"
 #include "game/snake.h"
 #include "game/stage_run.h"
@@ -82,9 +82,7 @@ int BuildStage(Game& g, int theme) {
       s.boxSize = 18;  // and so it stays for the level after the stage
       s.boxColour = 10;
       break;
-    case kInfiniteTail:
-      tailEraseColour = 14;
-      break;
+    case kInfiniteTail: tailEraseColour = 14; break;
     case kAnywhere:
       s.timeToBeat = 45;
       s.boxColour = 5;
@@ -94,8 +92,7 @@ int BuildStage(Game& g, int theme) {
       s.timeToBeat = 45;
       DrawMultiFunctionBoxes(g);
       break;
-    default:
-      break;
+    default: break;
   }
   if (theme > kRedSpots && theme != kMultiFunction) {
     s.boxCount = 281;

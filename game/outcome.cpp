@@ -117,8 +117,8 @@ void WinLevel(Game& g, LevelPlay& play) {
   ++p.level;
   p.heldTime = s.timeToBeat - s.elapsed;
   const int f = p.wins < p.level - 1 ? p.wins : p.level - 1;
-  p.score = ScoreOf(p.score + (p.heldTime / 65.0 + s.moveCount / 40.0) * p.scoreFactor * 120 *
-                                  f / 2);
+  p.score =
+      ScoreOf(p.score + (p.heldTime / 65.0 + s.moveCount / 40.0) * p.scoreFactor * 120 * f / 2);
   play.heartEarned = CheckNewHeart(g) ? 1 : 0;
   v.SetTextColour(14);
   PrintLabelled(g, 26, 48, "Wins:  ", p.wins);

@@ -67,8 +67,7 @@ std::optional<StopOutcome> ColourEffect(Game& g, LevelPlay& play, int colour) {
       DrawRandomBoxes(g);
       v.DrawLine(s.windowLeft, 2, s.windowRight, 2, 0);
       break;
-    default:
-      break;
+    default: break;
   }
   return std::nullopt;
 }

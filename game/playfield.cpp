@@ -56,13 +56,12 @@ void DrawCrosses(Game& g) {
     const int x = RandomBelow(g, 618) + 2;
     const int y = RandomBelow(g, 373) + 2;
     g.video.SetPixel(x, y, 0);
-    g.video.DrawPath({PathMove::Blind(D::kRight, 6), PathMove::Colour(3),
-                      PathMove::Draw(D::kRight, 3), PathMove::Draw(D::kDown, 6),
-                      PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kDown, 3),
-                      PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kDown, 6),
-                      PathMove::Draw(D::kLeft, 3), PathMove::Draw(D::kUp, 6),
-                      PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kUp, 3),
-                      PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kUp, 6)});
+    g.video.DrawPath(
+        {PathMove::Blind(D::kRight, 6), PathMove::Colour(3), PathMove::Draw(D::kRight, 3),
+         PathMove::Draw(D::kDown, 6), PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kDown, 3),
+         PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kDown, 6), PathMove::Draw(D::kLeft, 3),
+         PathMove::Draw(D::kUp, 6), PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kUp, 3),
+         PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kUp, 6)});
     g.video.FloodFill(x + 8, y + 5, 3);
   }
 }

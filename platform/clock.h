@@ -12,8 +12,8 @@ class Clock {
 
   explicit Clock(Platform& p);
 
-  // Seconds in whole ticks since the back end's clock origin; never goes back. A reading costs a little time, so
-  // that a busy wait on the clock moves it on.
+  // Seconds in whole ticks since the back end's clock origin; never goes back. A reading costs a
+  // little time, so that a busy wait on the clock moves it on.
   float Now();
 
   // Waits `seconds` whole seconds, or until a key is pressed during the wait; 0 waits for a

@@ -29,7 +29,8 @@ std::string FormatNumber(double x) {
 
   // Seven significant digits d.dddddde±n, then written out without an exponent.
   char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 6);
+  auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 6);
   if (ec != std::errc()) return out + "0 ";
   const std::string text(buf, end);
   const std::size_t e = text.find('e');

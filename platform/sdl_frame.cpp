@@ -7,16 +7,16 @@ namespace kelmo {
 
 namespace {
 
-constexpr int kRun = 8;                      // pixels compared at once
-constexpr int kRuns = kScreenWidth / kRun;   // per row
-constexpr int kBand = 16;                    // rows looked at together: one text row
+constexpr int kRun = 8;                     // pixels compared at once
+constexpr int kRuns = kScreenWidth / kRun;  // per row
+constexpr int kBand = 16;                   // rows looked at together: one text row
 constexpr int kBands = kScreenHeight / kBand;
 // Changed runs this close together go into one rectangle: fewer, slightly larger updates.
 constexpr int kJoinGap = 2;
 
 // Marks the runs of row `y` that need drawing; true when any does.
-bool MarkRow(const std::uint8_t* now, const std::uint8_t* shown, std::uint16_t recoloured,
-             int y, bool (&dirty)[kRuns]) {
+bool MarkRow(const std::uint8_t* now, const std::uint8_t* shown, std::uint16_t recoloured, int y,
+             bool (&dirty)[kRuns]) {
   const std::uint8_t* a = now + y * kScreenWidth;
   const std::uint8_t* b = shown + y * kScreenWidth;
   bool any = false;
@@ -53,9 +53,7 @@ void Put(std::uint8_t* at, std::uint32_t value, int bytes) {
       std::memcpy(at, &v, 2);
       break;
     }
-    case 1:
-      *at = static_cast<std::uint8_t>(value);
-      break;
+    case 1: *at = static_cast<std::uint8_t>(value); break;
     default: {  // 3 bytes: the low byte first on a little-endian machine, as SDL keeps them
       const std::uint32_t probe = 1;
       const bool little = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;

@@ -62,11 +62,11 @@ std::string Keypad(SDL_Scancode scan, bool digits) {
     unsigned char cursor;
   };
   static constexpr Key kTwoWay[] = {
-      {SDL_SCANCODE_KP_0, '0', kInsert},   {SDL_SCANCODE_KP_1, '1', kEnd},
-      {SDL_SCANCODE_KP_2, '2', kDown},     {SDL_SCANCODE_KP_3, '3', kPageDown},
-      {SDL_SCANCODE_KP_4, '4', kLeft},     {SDL_SCANCODE_KP_5, '5', kCentre},
-      {SDL_SCANCODE_KP_6, '6', kRight},    {SDL_SCANCODE_KP_7, '7', kHome},
-      {SDL_SCANCODE_KP_8, '8', kUp},       {SDL_SCANCODE_KP_9, '9', kPageUp},
+      {SDL_SCANCODE_KP_0, '0', kInsert},      {SDL_SCANCODE_KP_1, '1', kEnd},
+      {SDL_SCANCODE_KP_2, '2', kDown},        {SDL_SCANCODE_KP_3, '3', kPageDown},
+      {SDL_SCANCODE_KP_4, '4', kLeft},        {SDL_SCANCODE_KP_5, '5', kCentre},
+      {SDL_SCANCODE_KP_6, '6', kRight},       {SDL_SCANCODE_KP_7, '7', kHome},
+      {SDL_SCANCODE_KP_8, '8', kUp},          {SDL_SCANCODE_KP_9, '9', kPageUp},
       {SDL_SCANCODE_KP_PERIOD, '.', kDelete},
   };
   for (const Key& k : kTwoWay)

@@ -81,7 +81,7 @@ struct SdlWindow::Impl {
   std::uint64_t shownVersion = 0;
   SDL_Surface* shownOn = nullptr;
   FramePlacement shownAt;
-  bool stale = true;    // the window needs drawing whatever the surface did
+  bool stale = true;     // the window needs drawing whatever the surface did
   bool repaint = false;  // the window system lost what the window showed
 
   // Full screen: by the window manager, or (without one) by covering the display ourselves.
@@ -141,8 +141,8 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
     if (!w.renderer) throw Failure("cannot draw in the window");
-    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kScreenWidth, kScreenHeight);
     if (!w.texture) throw Failure("cannot draw in the window");
   }
   SDL_ShowWindow(w.window);
@@ -159,9 +159,9 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
 SdlWindow::~SdlWindow() = default;
 
 void SdlWindow::Impl::SetIcon() {
-  std::array<std::uint32_t, kIconSize * kIconSize> pixels = IconPixels();
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      pixels.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  std::array<std::uint32_t, kIconSize* kIconSize> pixels = IconPixels();
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32,
+                                                         kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;  // a window without its icon still plays
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
@@ -180,8 +180,7 @@ void SdlWindow::Impl::ToggleFullScreen() {
       SDL_SetWindowPosition(window, windowed.x, windowed.y);
       screen = Screen::kWindow;
       return;
-    case Screen::kWindow:
-      break;
+    case Screen::kWindow: break;
   }
   if (FullScreenByWindowManager(window)) {
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
@@ -221,41 +220,27 @@ void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
 
 void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
   switch (e.type) {
-    case SDL_QUIT:
-      throw ProgramExit{0};
+    case SDL_QUIT: throw ProgramExit{0};
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw ProgramExit{0};
+        case SDL_WINDOWEVENT_CLOSE: throw ProgramExit{0};
         case SDL_WINDOWEVENT_FOCUS_LOST:
           repeat.ReleaseAll();  // the key-up will go to another window
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
-          repaint = true;
-          break;
+        case SDL_WINDOWEVENT_EXPOSED: repaint = true; break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          stale = true;
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_MAXIMIZED: stale = true; break;
+        default: break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      stale = true;
-      break;
-    case SDL_KEYDOWN:
-      KeyDown(e.key, p);
-      break;
-    case SDL_KEYUP:
-      repeat.Release(e.key.keysym.scancode);
-      break;
-    default:
-      break;
+    case SDL_RENDER_DEVICE_RESET: stale = true; break;
+    case SDL_KEYDOWN: KeyDown(e.key, p); break;
+    case SDL_KEYUP: repeat.Release(e.key.keysym.scancode); break;
+    default: break;
   }
 }
 

@@ -15,8 +15,7 @@ struct Xlib {
   using GetWindowProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
                                     unsigned long*, unsigned long*, unsigned char**);
   using Free = int (*)(void*);
-  using TranslateCoordinates = Bool (*)(Display*, Window, Window, int, int, int*, int*,
-                                        Window*);
+  using TranslateCoordinates = Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*);
 
   Xlib() {
     library = SDL_LoadObject("libX11.so.6");
@@ -25,8 +24,8 @@ struct Xlib {
     getWindowProperty =
         reinterpret_cast<GetWindowProperty>(SDL_LoadFunction(library, "XGetWindowProperty"));
     free = reinterpret_cast<Free>(SDL_LoadFunction(library, "XFree"));
-    translateCoordinates = reinterpret_cast<TranslateCoordinates>(
-        SDL_LoadFunction(library, "XTranslateCoordinates"));
+    translateCoordinates =
+        reinterpret_cast<TranslateCoordinates>(SDL_LoadFunction(library, "XTranslateCoordinates"));
   }
   ~Xlib() {
     if (library) SDL_UnloadObject(library);
@@ -64,9 +63,8 @@ bool FullScreenByWindowManager(SDL_Window* window) {
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status =
-      x.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                          &type, &format, &items, &after, &data);
+  const int status = x.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                         XA_WINDOW, &type, &format, &items, &after, &data);
   const bool found = status == Success && type == XA_WINDOW && items == 1;
   if (data) x.free(data);
   return found;

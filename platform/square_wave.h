@@ -37,7 +37,7 @@ class SquareWave {
 
   int rate_;
   float volume_;
-  int fade_;      // samples of a fade
+  int fade_;          // samples of a fade
   double phase_ = 0;  // 0..1, runs on across notes
   float gain_ = 0;    // 0..1
   std::deque<Queued> notes_;

@@ -1,9 +1,9 @@
 #include <exception>
 #include <iostream>
 
-#include "state/game.h"
 #include "platform/sdl_window.h"
 #include "shell/main_loop.h"
+#include "state/game.h"
 #include "store/saved_games.h"
 
 int main() {
@@ -13,7 +13,8 @@ int main() {
     Platform platform(window);
     Game g(platform);
     if (!StartUp(g)) {
-      std::cerr << "kelmo: cannot open or create " << platform.files.PathOf(kSavedGamesFile).string()
+      std::cerr << "kelmo: cannot open or create "
+                << platform.files.PathOf(kSavedGamesFile).string()
                 << " (is the working directory writable?)\n";
       return 1;
     }

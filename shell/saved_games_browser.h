@@ -5,7 +5,7 @@ namespace kelmo {
 
 // How the saved-games browser was left.
 enum class BrowserOutcome {
-  kLoaded,            // the highlighted game is now the current player's
+  kLoaded,           // the highlighted game is now the current player's
   kBackToPlayerOne,  // the game-type menus start again from player 1
 };
 

@@ -153,8 +153,7 @@ Next GameTypeChoice(Game& g) {
       return Next::kPlay;
     }
     if (key == "b" || key == "B") {
-      return BrowseSavedGames(g) == BrowserOutcome::kLoaded ? Next::kPlay
-                                                            : Next::kGameTypeMenus;
+      return BrowseSavedGames(g) == BrowserOutcome::kLoaded ? Next::kPlay : Next::kGameTypeMenus;
     }
     if (key == "c" || key == "C") return Next::kTitle;
   }

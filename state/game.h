@@ -1,8 +1,8 @@
 #pragma once
 #include <cmath>
 
-#include "state/game_state.h"
 #include "platform/platform.h"
+#include "state/game_state.h"
 
 namespace kelmo {
 

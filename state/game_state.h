@@ -12,22 +12,22 @@ inline constexpr int kSavedGameCapacity = 10;
 // One player's game: 30 numbered slots, whose numbers are also the order of the saved-games
 // file.
 struct PlayerRecord {
-  int level = 0;                         // 1
-  int wins = 0;                          // 2
-  int losses = 0;                        // 3
-  int lives = 0;                         // 4
-  int heldTime = 0;                      // 5
-  int score = 0;                         // 6
-  int hearts = 0;                        // 7
-  int heartsUsed = 0;                    // 8
-  std::array<int, 8> challengeDone{};    // 9..16, themes 9..16
-  std::array<double, 8> reserved17{};    // 17..24, carried unchanged
-  int difficulty = 0;                    // 25
-  double scoreFactor = 0;                // 26
-  int streakTime = 0;                    // 27
-  int timeCap = 0;                       // 28
-  int winStreak = 0;                     // 29
-  double reserved30 = 0;                 // 30, carried unchanged
+  int level = 0;                       // 1
+  int wins = 0;                        // 2
+  int losses = 0;                      // 3
+  int lives = 0;                       // 4
+  int heldTime = 0;                    // 5
+  int score = 0;                       // 6
+  int hearts = 0;                      // 7
+  int heartsUsed = 0;                  // 8
+  std::array<int, 8> challengeDone{};  // 9..16, themes 9..16
+  std::array<double, 8> reserved17{};  // 17..24, carried unchanged
+  int difficulty = 0;                  // 25
+  double scoreFactor = 0;              // 26
+  int streakTime = 0;                  // 27
+  int timeCap = 0;                     // 28
+  int winStreak = 0;                   // 29
+  double reserved30 = 0;               // 30, carried unchanged
 
   // Slot n (1..30) as a number.
   double Slot(int n) const;

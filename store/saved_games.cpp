@@ -58,8 +58,7 @@ void DeleteSavedGame(Game& g, int k, int listedCount) {
   const SavedGamesFile file = ReadSavedGamesFile(g);
   KeepDescriptions(g, file, listedCount);
   const std::optional<std::vector<SavedGame>> games = GamesAfterDelete(file, k, listedCount);
-  if (!games ||
-      !g.files.Replace(kSavedGamesFile, kSavedGamesTemp, FormatSavedGames(*games))) {
+  if (!games || !g.files.Replace(kSavedGamesFile, kSavedGamesTemp, FormatSavedGames(*games))) {
     ShowFileFailure(g, "Could not delete the game.");
   }
 }

@@ -51,8 +51,8 @@ SavedGamesFile ParseSavedGames(TextReader& whole) {
   const std::optional<double> count = in.ReadNumber();
   if (!count) return file;
 
-  const bool countValid = *count == std::floor(*count) && *count >= 0 &&
-                          *count <= kSavedGameCapacity;
+  const bool countValid =
+      *count == std::floor(*count) && *count >= 0 && *count <= kSavedGameCapacity;
   const double wanted = std::fmin(std::floor(*count), kSavedGameCapacity);
   while (file.games.size() < wanted) {
     std::optional<SavedGame> game = ReadRecord(in);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "state/game.h"
 #include "platform/files.h"
+#include "state/game.h"
 
 namespace kelmo {
 
@@ -21,7 +21,7 @@ struct SavedGame {
 
 // What could be read of the saved-games file.
 struct SavedGamesFile {
-  bool opened = false;          // the file could be read at all
+  bool opened = false;           // the file could be read at all
   std::vector<SavedGame> games;  // the whole records, in order, at most 10
   // Everything in the file was understood: a count of 0 to 10, as many whole records and
   // nothing after them. Only such a file may be rewritten, or games would be lost.

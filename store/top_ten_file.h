@@ -1,6 +1,6 @@
 #pragma once
-#include "state/game.h"
 #include "platform/files.h"
+#include "state/game.h"
 
 namespace kelmo {
 

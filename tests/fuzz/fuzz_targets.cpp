@@ -14,8 +14,8 @@
 #include <sstream>
 #include <string>
 
-#include "state/game.h"
 #include "platform/headless.h"
+#include "state/game.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"
 #include "store/top_ten.h"
@@ -25,12 +25,12 @@ namespace {
 
 using namespace kelmo;
 
-#define CHECK(cond)                                                      \
-  do {                                                                   \
-    if (!(cond)) {                                                       \
+#define CHECK(cond)                                                                 \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
       std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                      \
-    }                                                                    \
+      std::abort();                                                                 \
+    }                                                                               \
   } while (0)
 
 // One directory for the whole run, in memory when the system has a tmpfs: every rewrite

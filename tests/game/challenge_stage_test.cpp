@@ -324,33 +324,15 @@ TEST_P(FrameTouched, TheGreyFrameKillsTheMarksStopAndTheWindowWins) {
       return -1;
     };
     switch (c.touch) {
-      case Touch::kTop:
-        run.Head(freeX(2), 2, 0, -1);
-        break;
-      case Touch::kBottom:
-        run.Head(freeX(394), 394, 0, 1);
-        break;
-      case Touch::kLeft:
-        run.Head(2, freeY(2), -1, 0);
-        break;
-      case Touch::kRight:
-        run.Head(638, freeY(638), 1, 0);
-        break;
-      case Touch::kTopMark:
-        run.Head(markX(2) + 1, 2, -1, 0);
-        break;
-      case Touch::kBottomMark:
-        run.Head(markX(394) + 1, 394, -1, 0);
-        break;
-      case Touch::kLeftMark:
-        run.Head(2, markY(2) + 1, 0, -1);
-        break;
-      case Touch::kRightMark:
-        run.Head(638, markY(638) + 1, 0, -1);
-        break;
-      case Touch::kWindow:
-        run.Head(320, 2, 0, -1);
-        break;
+      case Touch::kTop: run.Head(freeX(2), 2, 0, -1); break;
+      case Touch::kBottom: run.Head(freeX(394), 394, 0, 1); break;
+      case Touch::kLeft: run.Head(2, freeY(2), -1, 0); break;
+      case Touch::kRight: run.Head(638, freeY(638), 1, 0); break;
+      case Touch::kTopMark: run.Head(markX(2) + 1, 2, -1, 0); break;
+      case Touch::kBottomMark: run.Head(markX(394) + 1, 394, -1, 0); break;
+      case Touch::kLeftMark: run.Head(2, markY(2) + 1, 0, -1); break;
+      case Touch::kRightMark: run.Head(638, markY(638) + 1, 0, -1); break;
+      case Touch::kWindow: run.Head(320, 2, 0, -1); break;
     }
     const GameState& s = run.g.s;
     ASSERT_EQ(PixelOf(px, s.headX, s.headY), 0);

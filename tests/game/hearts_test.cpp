@@ -73,8 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         HeartCase{"20000 with one in hand earns no second", 20000, 1, 0, {false}, 1, 1},
         HeartCase{"20001 earns the second", 20001, 1, 0, {true, false}, 2, 2},
         HeartCase{"spent hearts were earned all the same", 20001, 0, 1, {true, false}, 1, 1},
-        HeartCase{"two thresholds passed: one now, one at the next check", 25000, 0, 0,
-                  {true, true, false}, 2, 2},
+        HeartCase{"two thresholds passed: one now, one at the next check",
+                  25000,
+                  0,
+                  0,
+                  {true, true, false},
+                  2,
+                  2},
         HeartCase{"the 15th heart adds no mark", 150001, 14, 0, {true, false}, 15, 14},
         HeartCase{"nor does the 16th", 160001, 15, 0, {true}, 16, 14}),
     test::CaseName());
@@ -159,9 +164,9 @@ TEST(BlinkHeartMarks, AtTheStartOfALevelTakesNoTimeOfTheLevel) {
   WatchMarks(player, "\3");
   player.Always("concede", InPlay, "c").Always("next", Shows(29, 25, "Press any key..."), " ");
   ASSERT_EQ(h.Run([](Game& g) {
-              SetUpLevel(g);
-              PlayLevel(g);
-            }),
+    SetUpLevel(g);
+    PlayLevel(g);
+  }),
             Ended::kReturned);
   ExpectSixBlinks(player, std::nullopt);
   EXPECT_EQ(player.log.back(), "next");

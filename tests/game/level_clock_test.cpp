@@ -75,8 +75,10 @@ TEST(LevelClock, ThirtyOneSecondsRunOutWhenTheCountReachesThirtyOne) {
     EXPECT_EQ(s.Player().losses, 1) << c.what;
     EXPECT_EQ(st.Row(27, 24, 16), "Time has expired") << c.what;
     EXPECT_EQ(st.Tones(sounds::kTimeOut.frequency), c.soundOn) << c.what;
-    if (c.running) EXPECT_LT(s.headX, 638) << c.what;  // it never stopped
-    else EXPECT_EQ(s.headX, 2) << c.what;
+    if (c.running)
+      EXPECT_LT(s.headX, 638) << c.what;  // it never stopped
+    else
+      EXPECT_EQ(s.headX, 2) << c.what;
     // Once a second the count, each one the whole seconds since the start.
     const std::vector<std::pair<double, int>> counts = w.Counts();
     ASSERT_GE(counts.size(), 29u) << c.what;
@@ -148,7 +150,7 @@ TEST(LevelClock, APauseOfAMinuteAtTenSecondsIsNotCounted) {
 struct Banner {
   const char* what;
   int level;
-  double keyAt;  // a key during the banner; 0 for none
+  double keyAt;       // a key during the banner; 0 for none
   std::string shown;  // row 12 from column 35
   double until;
 };
@@ -238,7 +240,9 @@ TEST(StatusBar, EachTextAtItsPlaceAndTheInitialsInRed) {
       for (int i = 0; i < length; ++i) {
         const char want = t.colours.empty() ? (t.text[i] == ' ' ? ' ' : 'y') : t.colours[i];
         const int colour = st.CellColour(t.row, t.column + i);
-        EXPECT_EQ(colour, want == 'r' ? 12 : want == 'y' ? 14 : 0)
+        EXPECT_EQ(colour, want == 'r'   ? 12
+                          : want == 'y' ? 14
+                                        : 0)
             << b.what << " row " << t.row << " column " << t.column + i;
       }
     }

@@ -57,12 +57,11 @@ struct TimeCase {
 
 TEST(SetUpLevel, TimeLimitGrowsWithTheStreakUpToTheCeiling) {
   const TimeCase cases[] = {
-      {5, 0, 31},
-      {1, 2, 60},   // 71, cut to 70 by timeCap and to 60 by the overall ceiling
-      {9, 10, 30},  // 55, cut to 30 by timeCap
-      {3, 2, 59},   // just under the ceiling
-      {4, 3, 55},   // 62: timeCap
-      {7, 3, 40},   // 41: timeCap
+      {5, 0, 31},  {1, 2, 60},  // 71, cut to 70 by timeCap and to 60 by the overall ceiling
+      {9, 10, 30},              // 55, cut to 30 by timeCap
+      {3, 2, 59},               // just under the ceiling
+      {4, 3, 55},               // 62: timeCap
+      {7, 3, 40},               // 41: timeCap
   };
   for (const TimeCase& c : cases) {
     Harness h;
@@ -149,7 +148,7 @@ struct SizeCase {
 };
 
 TEST(SetUpLevel, BoxesShrinkAndTheTailGrowsWithTheLevel) {
-  const SizeCase cases[] = {{1, 27, 80},   {5, 23, 400},   {10, 18, 800},   {12, 16, 960},
+  const SizeCase cases[] = {{1, 27, 80},    {5, 23, 400},   {10, 18, 800},  {12, 16, 960},
                             {13, 16, 1040}, {28, 16, 2240}, {29, 16, 2290}, {100, 16, 2290}};
   for (const SizeCase& c : cases) {
     Harness h;

@@ -196,8 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LossCase{"difficulty 5 level 3 with 2 wins", 5, 3, 2, 1000, 631, 2},
                       LossCase{"not below 0", 5, 3, 2, 300, 0, 2},
                       LossCase{"no wins: the factor is 1", 5, 4, 0, 500, 315, 3},
-                      LossCase{"more wins than the level: the level counts", 3, 2, 7, 1000, 795,
-                               1},
+                      LossCase{"more wins than the level: the level counts", 3, 2, 7, 1000, 795, 1},
                       LossCase{"level 1 stays level 1", 1, 1, 0, 100, 79, 1}),
     test::CaseName());
 
@@ -318,7 +317,7 @@ TEST(PracticeLevel, EndsAfterThreeSecondsWithoutScoreOrQuestion) {
     EXPECT_TRUE(ScreenIsBlack(h));
     EXPECT_EQ(p.level, 1);
     EXPECT_EQ(p.wins, won ? 1 : 0);
-    EXPECT_EQ(p.lives, won ? 1 : 0);  // the last life lost, and still no game over
+    EXPECT_EQ(p.lives, won ? 1 : 0);      // the last life lost, and still no game over
     EXPECT_EQ(p.score, won ? 500 : 315);  // 500 - 4.5 x 41, floored
     EXPECT_EQ(h.g.s.gameMode, kPracticeMode);
   }
@@ -337,9 +336,9 @@ TEST(BonusBoxWin, PreparesTheBonusStageInsteadOfTheNextLevel) {
   EXPECT_NEAR(e.times.at(2).second - e.times.at(1).second, 2.0, 0.05);
   EXPECT_EQ(p.wins, 7);
   EXPECT_EQ(p.winStreak, 7);
-  EXPECT_EQ(p.level, 41);                     // raised by the bonus stage alone
+  EXPECT_EQ(p.level, 41);                   // raised by the bonus stage alone
   EXPECT_EQ(p.score, 50000 + h.g.s.bonus);  // no level score, only the stage's bonus
-  EXPECT_EQ(p.hearts, 0);                     // and no heart for it
+  EXPECT_EQ(p.hearts, 0);                   // and no heart for it
   EXPECT_EQ(p.heldTime, 0);
   ASSERT_GE(h.g.sound.Requests().size(), 2u);
   EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kWinTune);
@@ -371,9 +370,8 @@ TEST(BonusBoxWin, OnlyBelowRowThreeIsTheBoxNotTheWindow) {
     h.platform.video.SetPixel(100, c.headY, 14);
     s.timeToBeat = 40;
     s.elapsed = 10;
-    const Ending e = Watch(h, [&play](Game& g) {
-      EXPECT_EQ(HandleStop(g, play), StopOutcome::kLevelOver);
-    });
+    const Ending e =
+        Watch(h, [&play](Game& g) { EXPECT_EQ(HandleStop(g, play), StopOutcome::kLevelOver); });
     const std::vector<std::string> bonus = {"won", "bonus", "bonus stage"};
     const std::vector<std::string> window = {"won", "next level", "press any key"};
     EXPECT_EQ(e.log, c.bonus ? bonus : window);
@@ -442,8 +440,7 @@ TEST_P(GameOver, ShowsTheFinalStandingAndTheTopTen) {
   PlayerRecord& p = SetUpPlayer(h, 5, 23, 30, c.score, 1);
   p.scoreFactor = 0;  // the points stay as they came
   // A table that no score here gets into.
-  h.WriteFile(kTopTenFile,
-              test::TopTenText(std::vector<Place>(10, Place{"Best", 99999, 50})));
+  h.WriteFile(kTopTenFile, test::TopTenText(std::vector<Place>(10, Place{"Best", 99999, 50})));
   ASSERT_EQ(RunUntilWaiting(h, LoseLevel), Ended::kScriptEnded);
   EXPECT_EQ(p.level, 23);  // not lowered
   EXPECT_EQ(p.lives, 0);
@@ -586,12 +583,12 @@ TEST(GameStatus, ShowsWhoseTurnItIsAndBothStandings) {
   EXPECT_EQ(h.Row(15, 35, 10), "Player  2 ");
   EXPECT_EQ(h.Row(21, 34, 12), "Game  Status");
   const std::string label = "Player 1  -  Level:      Life:      Score:";
-  EXPECT_EQ(h.Row(23, 16, 50), Overlay(label + std::string(8, ' '),
-                                       {{35, " 7 "}, {46, " 0 "}, {58, " 1234 "}}));
+  EXPECT_EQ(h.Row(23, 16, 50),
+            Overlay(label + std::string(8, ' '), {{35, " 7 "}, {46, " 0 "}, {58, " 1234 "}}));
   std::string second = label;
   second[7] = '2';
-  EXPECT_EQ(h.Row(25, 16, 50), Overlay(second + std::string(8, ' '),
-                                       {{35, " 12 "}, {46, " 10 "}, {58, " 56789 "}}));
+  EXPECT_EQ(h.Row(25, 16, 50),
+            Overlay(second + std::string(8, ' '), {{35, " 12 "}, {46, " 10 "}, {58, " 56789 "}}));
   for (const int row : {23, 25}) {
     EXPECT_EQ(h.CellColour(row, 16), 14);
     for (const int column : {36, 47, 59}) EXPECT_EQ(h.CellColour(row, column), 12) << column;

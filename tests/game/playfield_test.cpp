@@ -367,10 +367,14 @@ TEST(PlaceAtRandomSpot, CoversItsRangeAndFavoursLeft) {
     maxX = std::max(maxX, s.headX);
     minY = std::min(minY, s.headY);
     maxY = std::max(maxY, s.headY);
-    if (s.stepX == 0 && s.stepY == 1) ++down;
-    else if (s.stepX == 0 && s.stepY == -1) ++up;
-    else if (s.stepX == 1 && s.stepY == 0) ++right;
-    else if (s.stepX == -1 && s.stepY == 0) ++left;
+    if (s.stepX == 0 && s.stepY == 1)
+      ++down;
+    else if (s.stepX == 0 && s.stepY == -1)
+      ++up;
+    else if (s.stepX == 1 && s.stepY == 0)
+      ++right;
+    else if (s.stepX == -1 && s.stepY == 0)
+      ++left;
   }
   EXPECT_EQ(minX, 4);
   EXPECT_EQ(maxX, 633);

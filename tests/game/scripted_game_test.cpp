@@ -19,11 +19,11 @@ namespace kelmo {
 namespace {
 
 using test::Both;
-using test::Screen;
 using test::Ended;
 using test::Harness;
 using test::InPlay;
 using test::Place;
+using test::Screen;
 using test::ScriptedPlayer;
 using test::Shows;
 using test::Sight;
@@ -73,8 +73,8 @@ TEST(OnePlayerGame, WonThenLostToGameOverTheTopTenAndThePlayAgainQuestion) {
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "play again" : "end");
     Harness h;
-    h.WriteFile("tolva.fil", test::SavedGamesText({{"one life left",
-                                                    SavedPlayer(2, 1, 1, 5000, 1)}}));
+    h.WriteFile("tolva.fil",
+                test::SavedGamesText({{"one life left", SavedPlayer(2, 1, 1, 5000, 1)}}));
     h.WriteFile(kTopTenFile, test::TopTenText({{"Max", 90000, 40}, {"Bea", 3000, 5}}));
     ScriptedPlayer player(h);
     player.steerWhile = [&h] { return h.g.s.Player().level == 2; };
@@ -145,11 +145,17 @@ TEST(TwoPlayerGame, OnlyThePlayerLeftPlaysOnAndTheLastGameOverAsksToPlayAgain) {
       .Note("game over 2", Both(Shows(4, 35, "GAME  OVER"), Shows(2, 36, "PLAYER 2 ")))
       .When("title", kTitle, {"e"});
   ASSERT_EQ(PlayFromTitle(h, {"b", "b", "p", "b", keys::kDown, "p"}), Ended::kProgramExit);
-  const std::vector<std::string> expected = {
-      "status 1", "concede", "game over 1",  // the first cycle
-      "status 2, player 1 out", "concede", "next turn",
-      "status 2, player 1 out", "concede", "game over 2",  // the second: player 2 alone
-      "play again", "title"};
+  const std::vector<std::string> expected = {"status 1",
+                                             "concede",
+                                             "game over 1",  // the first cycle
+                                             "status 2, player 1 out",
+                                             "concede",
+                                             "next turn",
+                                             "status 2, player 1 out",
+                                             "concede",
+                                             "game over 2",  // the second: player 2 alone
+                                             "play again",
+                                             "title"};
   EXPECT_EQ(player.log, expected);
   // Neither game over lowered the level it was lost at; player 2 lost one level before.
   EXPECT_EQ(h.g.s.players[1].level, 4);
@@ -264,8 +270,8 @@ TEST_P(Passageway, AHeartFromTenThousandPointsLeadsToTheLevelHit) {
   for (const int start : {13, 11, 15, 12, 14, 16}) {
     SCOPED_TRACE(start);
     Harness h;
-    h.WriteFile("tolva.fil", test::SavedGamesText({{"near a heart",
-                                                    SavedPlayer(start, start - 1, 3, 9900, 5)}}));
+    h.WriteFile("tolva.fil", test::SavedGamesText(
+                                 {{"near a heart", SavedPlayer(start, start - 1, 3, 9900, 5)}}));
     ScriptedPlayer player(h);
     player.steerWhile = [&h, start] { return h.g.s.Player().level == start; };
     target.reset();
@@ -306,9 +312,8 @@ TEST_P(Passageway, AHeartFromTenThousandPointsLeadsToTheLevelHit) {
     ASSERT_EQ(PlayFromTitle(h, {"a", "b", "p"}), Ended::kProgramExit);
     if (!target) continue;
 
-    std::vector<std::string> expected = {"steer",        "heart",   "next level",
-                                         "heart option", "passage", "magenta",
-                                         "passageway"};
+    std::vector<std::string> expected = {"steer",   "heart",   "next level", "heart option",
+                                         "passage", "magenta", "passageway"};
     if (c.challenge) expected.insert(expected.end(), {"challenge", "no save", "go on"});
     expected.insert(expected.end(), {"quit", "title"});
     EXPECT_EQ(player.log, expected);
@@ -346,7 +351,7 @@ TEST_P(Passageway, AHeartFromTenThousandPointsLeadsToTheLevelHit) {
     const Screen& next = player.screens.at("quit");
     EXPECT_EQ(test::RowOf(next, 26, 63, 10), "Level: " + std::to_string(chosen) + " ");
     EXPECT_EQ(test::RowOf(next, 28, 48, 9), "Life:   4");
-    EXPECT_EQ(test::RowOf(next, 28, 63, 1), " ");     // no heart mark
+    EXPECT_EQ(test::RowOf(next, 28, 63, 1), " ");       // no heart mark
     EXPECT_EQ(test::RowOf(next, 29, 46, 6), "      ");  // nor its hint
     ExpectStartingColours(paletteAtQuit);
     return;
@@ -389,24 +394,28 @@ TEST(BonusGame, TheBonusBoxLeadsThroughTheStageToTheNextLevelWithTheBonusAdded) 
   int hit = 0;  // the colour the snake ran into in the stage
   Palette paletteAtQuit{};
   player.Note("prepare", Keeping(Shows(28, 20, "Prepare for Bonus Stage"), h, atPrepare))
-      .Note("collected", [&h, &hit](const Video& v) {
-        if (!InBonusStage(v) || v.RowText(27, 70, 1) != " " || v.RowText(27, 71, 1) == " ") {
-          return false;
-        }
-        hit = v.GetPixel(h.g.s.headX + h.g.s.stepX, h.g.s.headY + h.g.s.stepY);
-        return true;
-      })
+      .Note("collected",
+            [&h, &hit](const Video& v) {
+              if (!InBonusStage(v) || v.RowText(27, 70, 1) != " " || v.RowText(27, 71, 1) == " ") {
+                return false;
+              }
+              hit = v.GetPixel(h.g.s.headX + h.g.s.stepX, h.g.s.headY + h.g.s.stepY);
+              return true;
+            })
       .Steer("bonus stage", InBonusStage,
-             [](const Video&) { return test::Plan{{test::AtAnyNumber(3, 9)}, ""}; })
-      .Steer("to the box", [&staged](const Video& v) { return InPlay(v) && !staged(); },
-             [&](const Video& v) {
-               if (BonusBoxShown(v)) {
-                 boxLevel = h.g.s.startTime;
-                 return test::Plan{{test::AtBonusBox, test::AtWindow}};
-               }
-               if (boxLevel == h.g.s.startTime) return test::Plan{{}, "h"};
-               return test::Plan{{test::AtWindow}};
+             [](const Video&) {
+               return test::Plan{{test::AtAnyNumber(3, 9)}, ""};
              })
+      .Steer(
+          "to the box", [&staged](const Video& v) { return InPlay(v) && !staged(); },
+          [&](const Video& v) {
+            if (BonusBoxShown(v)) {
+              boxLevel = h.g.s.startTime;
+              return test::Plan{{test::AtBonusBox, test::AtWindow}};
+            }
+            if (boxLevel == h.g.s.startTime) return test::Plan{{}, "h"};
+            return test::Plan{{test::AtWindow}};
+          })
       .When("quit", KeepingPalette(Keeping(Stopped(h), h, atQuit), paletteAtQuit), {"q"})
       .Always("next level", kPressAnyKeyWon, " ")
       .Always("next level", kPressAnyKeyLost, " ")
@@ -508,7 +517,9 @@ TEST(ChallengeGame, TheStageWonIsSavedScoredAndNotOfferedAgainInTheGameContinued
                      TypedBy(player, "red spots") == 0;
             })
       .SteerPromptly("red spots", InStage,
-                     [](const Video&) { return test::Plan{{test::AtWindow}, ""}; })
+                     [](const Video&) {
+                       return test::Plan{{test::AtWindow}, ""};
+                     })
       .Note("won", stageWon)
       .When("save", Shows(27, 18, "Would you like to save your game?"), {"y"})
       .When("new game", Shows(22, 21, "Select an option below:"), {"a"})
@@ -520,16 +531,15 @@ TEST(ChallengeGame, TheStageWonIsSavedScoredAndNotOfferedAgainInTheGameContinued
       .Always("quit", quitSight, "q")
       .When("title", kTitle, {"a", "a", "e"})
       .When("saved game", Shows(22, 29, "- Continue Saved Game"), {"b", "b"})
-      .When("browse",
-            Both(Shows(6, 35, "SAVED GAMES"), Shows(22, 21, "the game you wish to play")),
+      .When("browse", Both(Shows(6, 35, "SAVED GAMES"), Shows(22, 21, "the game you wish to play")),
             {"p", keys::kDown, "p"});
   ASSERT_EQ(PlayFromTitle(h, {}), Ended::kProgramExit);
   const std::vector<std::string> expected = {
-      "title", "saved game", "browse", "steer", "next level",  // level 9 won
-      "challenge", "first stop", "red spots", "won",           // the stage
-      "save", "new game", "description", "top ten", "name", "go on",
-      "quit", "title", "saved game", "browse",  // the game saved, continued
-      "quit", "title"};
+      "title",     "saved game", "browse",      "steer",   "next level",  // level 9 won
+      "challenge", "first stop", "red spots",   "won",                    // the stage
+      "save",      "new game",   "description", "top ten", "name",       "go on",
+      "quit",      "title",      "saved game",  "browse",  // the game saved, continued
+      "quit",      "title"};
   EXPECT_EQ(player.log, expected);
 
   // The offer, with the flag already set for the stage about to run.

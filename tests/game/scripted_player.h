@@ -35,9 +35,8 @@ inline int CellColourOf(const Screen& px, int row, int column) {
 
 // The text printed from a cell on; cheap enough to ask at every look.
 inline Sight Shows(int row, int column, std::string text) {
-  return [=](const Video& v) {
-    return v.RowText(row, column, static_cast<int>(text.size())) == text;
-  };
+  return
+      [=](const Video& v) { return v.RowText(row, column, static_cast<int>(text.size())) == text; };
 }
 
 inline Sight Both(Sight a, Sight b) {
@@ -89,8 +88,8 @@ inline std::optional<std::string> WayTo(const Video& v, int x, int y, const Aim&
     int dx, dy;
     const std::string* key;
   };
-  const Dir dirs[] = {{0, -1, &keys::kUp}, {-1, 0, &keys::kLeft}, {1, 0, &keys::kRight},
-                      {0, 1, &keys::kDown}};
+  const Dir dirs[] = {
+      {0, -1, &keys::kUp}, {-1, 0, &keys::kLeft}, {1, 0, &keys::kRight}, {0, 1, &keys::kDown}};
   struct Stop {
     int x, y;
     int parent;  // the stop the slide here came from; -1 at the start
@@ -109,8 +108,8 @@ inline std::optional<std::string> WayTo(const Video& v, int x, int y, const Aim&
     for (int j = i; stops[j].parent != -1; j = stops[j].parent) {
       const Stop& to = stops[j];
       const Stop& from = stops[to.parent];
-      const auto [acrossLo, acrossHi] = dx != 0 ? std::minmax(from.y, to.y)
-                                                : std::minmax(from.x, to.x);
+      const auto [acrossLo, acrossHi] =
+          dx != 0 ? std::minmax(from.y, to.y) : std::minmax(from.x, to.x);
       if (across < acrossLo || across > acrossHi) continue;
       const auto [lo, hi] = dx != 0 ? std::minmax(from.x, to.x) : std::minmax(from.y, to.y);
       const int k = step > 0 ? std::max(1, lo - along) : std::max(1, along - hi);
@@ -283,7 +282,9 @@ class ScriptedPlayer {
     }
     if (!h_.backend.ScriptDone() || h_.platform.keyboard.Queued() != 0) return;
     if (steerWhile && InPlay(v) && steerWhile()) {
-      if (!changed) SteerAt(v, "steer", [](const Video&) { return Plan{{AtWindow}}; }, model);
+      if (!changed)
+        SteerAt(
+            v, "steer", [](const Video&) { return Plan{{AtWindow}}; }, model);
       return;
     }
     for (const Steering& st : steerings_) {

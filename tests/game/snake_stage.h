@@ -62,8 +62,8 @@ struct Stage : Harness {
   }
   int Tunes(std::string_view tune) const {
     const auto& r = g.sound.Requests();
-    return static_cast<int>(std::count_if(
-        r.begin(), r.end(), [&](const SoundRequest& q) { return q.music == tune; }));
+    return static_cast<int>(
+        std::count_if(r.begin(), r.end(), [&](const SoundRequest& q) { return q.music == tune; }));
   }
   int Refusals() const { return Tones(sounds::kRefusedTurn.frequency); }
   int Blocked() const {

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "state/game.h"
 #include "game/playfield.h"
 #include "game/snake.h"
 #include "platform/palette.h"
+#include "state/game.h"
 #include "tests/game/scripted_player.h"
 #include "tests/support/harness.h"
 

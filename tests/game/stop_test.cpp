@@ -23,7 +23,9 @@ using test::Stage;
 struct Hit : Stage {
   explicit Hit(int colour) : Stage(100, 100, 1, 0) { Pixel(101, 100, colour); }
   // How the run ended; `outcome` is HandleStop's answer when it returned.
-  Ended Stop() { return Run([&](Game& game) { outcome = HandleStop(game, play); }); }
+  Ended Stop() {
+    return Run([&](Game& game) { outcome = HandleStop(game, play); });
+  }
   StopOutcome outcome{};
 };
 
@@ -110,11 +112,11 @@ TEST(ColourEffect, ABrownDiscDrawsANewPlayfieldOnTheSameClock) {
   EXPECT_EQ(s.startTime, 2);
   EXPECT_EQ(s.elapsed, 3);
   EXPECT_EQ(h.play.stepDelay, 24);
-  EXPECT_EQ(h.g.video.GetPixel(1, 1), 12);    // the frame
-  EXPECT_EQ(h.g.video.GetPixel(320, 1), 2);   // the window
-  EXPECT_EQ(h.g.video.GetPixel(320, 372), 1);  // the start bar
-  EXPECT_GT(h.CountColour(1), 1000);           // the red boxes
-  EXPECT_EQ(h.CountColour(6), 0);              // level 1 has no discs
+  EXPECT_EQ(h.g.video.GetPixel(1, 1), 12);       // the frame
+  EXPECT_EQ(h.g.video.GetPixel(320, 1), 2);      // the window
+  EXPECT_EQ(h.g.video.GetPixel(320, 372), 1);    // the start bar
+  EXPECT_GT(h.CountColour(1), 1000);             // the red boxes
+  EXPECT_EQ(h.CountColour(6), 0);                // level 1 has no discs
   EXPECT_EQ(h.Row(27, 1, 13), "Elapsed Time:");  // the status rows stay
 }
 
@@ -310,8 +312,8 @@ TEST(CommandKey, PBlacksOutTheScreenUntilAKeyWhichIsThenHandled) {
     };
     ASSERT_EQ(h.Run([&](Game& g) { RunStepLoop(g, h.play); }), Ended::kReturned) << c.what;
     for (const auto& [model, black] : blackAt) {
-      const bool paused = (model > 1.01 && model < 1.99) ||
-                          (c.pausedAgain && model > 2.01 && model < 2.99);
+      const bool paused =
+          (model > 1.01 && model < 1.99) || (c.pausedAgain && model > 2.01 && model < 2.99);
       const bool shown = model < 0.99 || (model > 2.01 && !c.pausedAgain);
       if (paused || shown) {
         ASSERT_EQ(black, paused) << c.what << " at " << model;

@@ -70,7 +70,8 @@ TEST(Files, ItemsAndNumbersRoundTrip) {
   w.WriteLine("   7 rest of line");
   ASSERT_TRUE(f.Write("n.dat", w));
   EXPECT_EQ(h.FileText("n.dat"),
-            "   Ann Lee\r\n 4.5 \r\n .5 \r\n-12 \r\n 10000 \r\n 0 \r\nno number\r\n   7 rest of line\r\n");
+            "   Ann Lee\r\n 4.5 \r\n .5 \r\n-12 \r\n 10000 \r\n 0 \r\nno number\r\n   7 rest of "
+            "line\r\n");
 
   std::optional<TextReader> r = f.OpenRead("n.dat");
   ASSERT_TRUE(r);
@@ -107,8 +108,8 @@ TEST(Files, ReplaceSwapsInTheWholeNewFile) {
 }
 
 TEST(Files, ReplaceThatFailsLeavesTheOldFileAndNoTemporary) {
-  for (FileOp failing : {FileOp::kOpenWrite, FileOp::kWrite, FileOp::kFlush, FileOp::kClose,
-                         FileOp::kRename}) {
+  for (FileOp failing :
+       {FileOp::kOpenWrite, FileOp::kWrite, FileOp::kFlush, FileOp::kClose, FileOp::kRename}) {
     SCOPED_TRACE(static_cast<int>(failing));
     Harness h;
     h.WriteFile("g.fil", "old\r\n");

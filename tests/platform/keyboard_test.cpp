@@ -16,7 +16,8 @@ TEST(Keyboard, QueueKeepsOrderAndDropsKeysWhenFull) {
   Keyboard& k = h.platform.keyboard;
   for (std::size_t i = 0; i < Keyboard::kQueueCapacity + 3; ++i) k.Press(std::to_string(i));
   EXPECT_EQ(k.Presses(), Keyboard::kQueueCapacity + 3);
-  for (std::size_t i = 0; i < Keyboard::kQueueCapacity; ++i) ASSERT_EQ(k.PollKey(), std::to_string(i));
+  for (std::size_t i = 0; i < Keyboard::kQueueCapacity; ++i)
+    ASSERT_EQ(k.PollKey(), std::to_string(i));
   EXPECT_EQ(k.PollKey(), "");
   k.Press(keys::kUp);
   EXPECT_EQ(k.PollKey(), keys::kUp);
@@ -57,12 +58,20 @@ TEST(Keyboard, ReadLineEditsAndEchoesAfterThePrompt) {
   tooLongThenBack.insert(tooLongThenBack.end(), {keys::kBackspace, "v"});
   const LineCase cases[] = {
       {"plain", Chars("Bob"), false, "Bob", "Name? Bob   "},
-      {"backspace removes the last and wipes its cell", {"a", "b", keys::kBackspace, "c"}, false,
-       "ac", "Name? ac    "},
-      {"backspace on nothing leaves the prompt", {keys::kBackspace, keys::kBackspace, "x"}, false,
-       "x", "Name? x  "},
+      {"backspace removes the last and wipes its cell",
+       {"a", "b", keys::kBackspace, "c"},
+       false,
+       "ac",
+       "Name? ac    "},
+      {"backspace on nothing leaves the prompt",
+       {keys::kBackspace, keys::kBackspace, "x"},
+       false,
+       "x",
+       "Name? x  "},
       {"only printable keys are taken",
-       {"a", keys::kEscape, keys::kUp, "\t", std::string(1, '\0'), "\x7f", "~", " "}, true, "a~ ",
+       {"a", keys::kEscape, keys::kUp, "\t", std::string(1, '\0'), "\x7f", "~", " "},
+       true,
+       "a~ ",
        "Name? a~   "},
       {"spaces trimmed", Chars("  Ann Lee  "), false, "Ann Lee", "Name?   Ann Lee    "},
       {"as typed keeps spaces, commas and quotes", Chars(" a, \"b\" "), true, " a, \"b\" ",

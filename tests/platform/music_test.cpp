@@ -15,16 +15,12 @@ TEST(Music, PitchesOfNotes) {
     int hz;
   } cases[] = {
       {"o4e-", 1245},  // D sharp 4978 / 4 = 1244.5, half rounded up
-      {"o4d#", 1245},
-      {"o3a", 880},
-      {"O3A", 880},
-      {"o0c", 65},     // 4186 / 64 = 65.4
-      {"o6b", 7902},
-      {"o2c+", 277},   // 4435 / 16 = 277.2
-      {"o4c-", 988},   // B of octave 3: 7902 / 8 = 987.75
-      {"o3b+", 1047},  // C of octave 4: 4186 / 4 = 1046.5
-      {"o0c-", 62},    // B below octave 0: 7902 / 128 = 61.7
-      {"o6b+", 8372},  // C above octave 6
+      {"o4d#", 1245},   {"o3a", 880},  {"O3A", 880}, {"o0c", 65},  // 4186 / 64 = 65.4
+      {"o6b", 7902},    {"o2c+", 277},                             // 4435 / 16 = 277.2
+      {"o4c-", 988},     // B of octave 3: 7902 / 8 = 987.75
+      {"o3b+", 1047},    // C of octave 4: 4186 / 4 = 1046.5
+      {"o0c-", 62},      // B below octave 0: 7902 / 128 = 61.7
+      {"o6b+", 8372},    // C above octave 6
       {"o9a", 880 * 2},  // no such octave: stays at 4
   };
   for (const auto& c : cases) {
@@ -90,15 +86,16 @@ TEST(Music, RedrawTune) {
     EXPECT_DOUBLE_EQ(n.seconds, 1.0 / 16);
   }
   const int g = 1568, c = 1047, eFlat = 1245;
-  EXPECT_EQ(hz, (std::vector<int>{g, g, g, g, c, c, c, c, eFlat, eFlat, eFlat, eFlat, eFlat, eFlat}));
+  EXPECT_EQ(hz,
+            (std::vector<int>{g, g, g, g, c, c, c, c, eFlat, eFlat, eFlat, eFlat, eFlat, eFlat}));
   EXPECT_TRUE(s.background);
 }
 
 TEST(Music, EveryTuneOfTheGamePlaysInTheBackgroundWithoutGaps) {
-  const std::string_view tunes[] = {sounds::kHeartTune, sounds::kWinTune,   sounds::kBonusTune,
-                                    sounds::kLoseTune,  sounds::kCrossTune, sounds::kJumpTune,
-                                    sounds::kRedrawTune, sounds::kDeathTune,
-                                    sounds::kTimeBonusTune};
+  const std::string_view tunes[] = {
+      sounds::kHeartTune,  sounds::kWinTune,   sounds::kBonusTune,
+      sounds::kLoseTune,   sounds::kCrossTune, sounds::kJumpTune,
+      sounds::kRedrawTune, sounds::kDeathTune, sounds::kTimeBonusTune};
   for (std::string_view tune : tunes) {
     SCOPED_TRACE(std::string(tune));
     MusicState s;
@@ -106,7 +103,7 @@ TEST(Music, EveryTuneOfTheGamePlaysInTheBackgroundWithoutGaps) {
     EXPECT_TRUE(s.background);
     ASSERT_FALSE(notes.empty());
     for (const Note& n : notes) {
-      EXPECT_GE(n.frequency, 65);  // the death tune's last "c" of octave 0
+      EXPECT_GE(n.frequency, 65);    // the death tune's last "c" of octave 0
       EXPECT_LE(n.frequency, 1976);  // "b" of octave 4
     }
   }

@@ -38,8 +38,8 @@ Surface Screen() {
 struct Change {
   std::string name;
   std::vector<std::pair<int, int>> pixels;  // set to colour 15
-  std::uint16_t recoloured;                // palette entries changed
-  long mostArea;                           // what the rectangles may cover at most
+  std::uint16_t recoloured;                 // palette entries changed
+  long mostArea;                            // what the rectangles may cover at most
 };
 
 TEST(ChangedRects, CoverEveryChangeAndLittleElse) {
@@ -87,7 +87,7 @@ TEST(PlaceFrame, LargestWholeScaleCentred) {
     FramePlacement at;
   };
   const Case cases[] = {
-      {640, 480, {1, 0, 0}},      {1279, 959, {1, 319, 239}}, {1280, 960, {2, 0, 0}},
+      {640, 480, {1, 0, 0}},       {1279, 959, {1, 319, 239}}, {1280, 960, {2, 0, 0}},
       {1600, 1200, {2, 160, 120}}, {1920, 1080, {2, 320, 60}}, {3840, 2160, {4, 640, 120}},
       {600, 400, {1, -20, -40}},  // smaller than the picture: cut evenly
   };
@@ -102,9 +102,9 @@ TEST(PlaceFrame, LargestWholeScaleCentred) {
 // A part of the surface drawn scaled into a small target, which cuts the picture off.
 TEST(ScaleRect, DrawsWholeSquaresClippedToTheTarget) {
   Surface surface{};
-  surface[0] = 1;                      // (0,0)
-  surface[1] = 2;                      // (1,0)
-  surface[kScreenWidth + 1] = 3;       // (1,1)
+  surface[0] = 1;                 // (0,0)
+  surface[1] = 2;                 // (1,0)
+  surface[kScreenWidth + 1] = 3;  // (1,1)
   const std::uint32_t colours[16] = {0xa0, 0xa1, 0xa2, 0xa3};
   for (const int bytes : {4, 2, 3, 1}) {
     constexpr int kWidth = 7, kHeight = 5;

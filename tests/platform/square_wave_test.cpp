@@ -56,8 +56,7 @@ TEST(SquareWave, NotesAndRestsLastTheirLengthInWholeSamples) {
     };
     EXPECT_GT(loud(kFadeSamples, c.samples - kFadeSamples), 0.9f * kVolume);
     EXPECT_EQ(loud(c.samples, 2 * c.samples), 0.0f);
-    EXPECT_GT(loud(2 * c.samples + kFadeSamples, 3 * c.samples - kFadeSamples),
-              0.9f * kVolume);
+    EXPECT_GT(loud(2 * c.samples + kFadeSamples, 3 * c.samples - kFadeSamples), 0.9f * kVolume);
     const auto after = Play(wave, 100);
     for (float v : after) ASSERT_EQ(v, 0.0f);
   }

@@ -28,8 +28,7 @@ class VideoTest : public ::testing::Test {
     return found;
   }
   std::string ScreenRowText(int row, int column, int length) const {
-    return test::ScreenRow([this](int x, int y) { return v.GetPixel(x, y); }, row, column,
-                           length);
+    return test::ScreenRow([this](int x, int y) { return v.GetPixel(x, y); }, row, column, length);
   }
 
   Video v;
@@ -260,10 +259,9 @@ TEST_F(VideoTest, DrawPathDrawsTheCrossOutlineThatFloodFillFills) {
   v.SetPixel(x, y, 0);
   v.DrawPath({PathMove::Blind(D::kRight, 6), PathMove::Colour(3), PathMove::Draw(D::kRight, 3),
               PathMove::Draw(D::kDown, 6), PathMove::Draw(D::kRight, 6),
-              PathMove::Draw(D::kDown, 3), PathMove::Draw(D::kLeft, 6),
-              PathMove::Draw(D::kDown, 6), PathMove::Draw(D::kLeft, 3),
-              PathMove::Draw(D::kUp, 6), PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kUp, 3),
-              PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kUp, 6)});
+              PathMove::Draw(D::kDown, 3), PathMove::Draw(D::kLeft, 6), PathMove::Draw(D::kDown, 6),
+              PathMove::Draw(D::kLeft, 3), PathMove::Draw(D::kUp, 6), PathMove::Draw(D::kLeft, 6),
+              PathMove::Draw(D::kUp, 3), PathMove::Draw(D::kRight, 6), PathMove::Draw(D::kUp, 6)});
   EXPECT_EQ(PixelsOf(3), rim);
   EXPECT_EQ(PixelsOf(15).size(), 0u);
 
@@ -274,8 +272,8 @@ TEST_F(VideoTest, DrawPathDrawsTheCrossOutlineThatFloodFillFills) {
 TEST_F(VideoTest, DrawPathStartsAtTheLastPointInWhite) {
   using D = Direction;
   v.DrawLine(10, 10, 20, 10, 4);
-  v.DrawPath({PathMove::Draw(D::kDown, 2), PathMove::Blind(D::kRight, 2),
-              PathMove::Draw(D::kUp, 2)});
+  v.DrawPath(
+      {PathMove::Draw(D::kDown, 2), PathMove::Blind(D::kRight, 2), PathMove::Draw(D::kUp, 2)});
   EXPECT_EQ(PixelsOf(15), (Points{{20, 10}, {20, 11}, {20, 12}, {22, 12}, {22, 11}, {22, 10}}));
   EXPECT_EQ(v.GetPixel(21, 12), 0);
 

@@ -82,8 +82,8 @@ TEST(SelectDifficulty, IsDrawnOverTheGameTypeMenu) {
   EXPECT_EQ(h.Row(22, 27, 28), std::string(28, ' '));
   EXPECT_EQ(h.Row(24, 27, 28), std::string(28, ' ')) << "the Cancel entry is wiped";
   EXPECT_EQ(h.Row(25, 24, 33), "Input desired difficulty: (1 - 9)");
-  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{17, 35}, {19, 29}, {21, 29},
-                                                                     {25, 24}}) {
+  for (const auto& [row, column] :
+       std::vector<std::pair<int, int>>{{17, 35}, {19, 29}, {21, 29}, {25, 24}}) {
     EXPECT_EQ(h.CellColour(row, column), 14) << row << "," << column;
   }
   // The frame is shorter now; the game-type menu's lower edge is gone.

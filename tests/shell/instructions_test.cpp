@@ -122,8 +122,8 @@ TEST(Instructions, EveryPageShowsItsLinesInYellowAndNothingElse) {
     // The header of every page.
     EXPECT_EQ(h.Row(2, 31, 18), "KELMO INSTRUCTIONS");
     EXPECT_EQ(h.CellColour(2, 31), 14);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 12}, {639, 474}, {320, 12},
-                                                               {320, 474}, {1, 300}, {320, 34}}) {
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+             {1, 12}, {639, 474}, {320, 12}, {320, 474}, {1, 300}, {320, 34}}) {
       EXPECT_EQ(h.platform.video.GetPixel(x, y), 12) << x << "," << y;
     }
     for (const auto& [row, text] : ExpectedRows(page)) {
@@ -246,8 +246,8 @@ TEST(ContinuePrompt, AKeyQueuedBeforehandEndsItAfterTheFirstStep) {
 }
 
 TEST(ContinuePrompt, AnyKeyEndsItAndIsTaken) {
-  const std::string keys[] = {" ", "q", "Q", "7", keys::kEnter, keys::kEscape, keys::kUp,
-                              keys::kLeft};
+  const std::string keys[] = {" ",          "q",           "Q",       "7",
+                              keys::kEnter, keys::kEscape, keys::kUp, keys::kLeft};
   for (const std::string& key : keys) {
     Harness h;
     h.backend.Type(key);

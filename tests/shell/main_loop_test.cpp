@@ -75,8 +75,8 @@ TEST(MainLoop, TwoPlayersAlternateUntilBothAreOut) {
     s.players[2].lives = 2;
   };
   sc.onLevel = LoseALife;
-  EXPECT_EQ(RunGames(sc), (Log{"title", "setup 1", "play 1", "setup 2", "play 2", "setup 2",
-                               "play 2", "title"}));
+  EXPECT_EQ(RunGames(sc),
+            (Log{"title", "setup 1", "play 1", "setup 2", "play 2", "setup 2", "play 2", "title"}));
 }
 
 TEST(MainLoop, PracticeGameEndsAfterOneLevelWonOrLost) {
@@ -88,8 +88,8 @@ TEST(MainLoop, PracticeGameEndsAfterOneLevelWonOrLost) {
   };
   sc.onLevel = [](GameState& s) { ++s.Player().level; };  // won: lives stay
   sc.gamesToPlay = 2;
-  EXPECT_EQ(RunGames(sc), (Log{"title", "setup 1", "play 1", "title", "setup 1", "play 1",
-                               "title"}));
+  EXPECT_EQ(RunGames(sc),
+            (Log{"title", "setup 1", "play 1", "title", "setup 1", "play 1", "title"}));
 }
 
 TEST(MainLoop, QuitDuringPlayEndsTheCycleAtOnce) {

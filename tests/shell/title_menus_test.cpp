@@ -134,9 +134,22 @@ TEST(TitleScreen, ShowsEveryTextAtItsPlace) {
   EXPECT_EQ(h.CellColour(29, 19), 14);
   EXPECT_EQ(h.Row(29, 19, 61).find('?'), std::string::npos);
   // The frame round the screen and the menu box with its separator.
-  ExpectPixels(h, {{1, 1}, {639, 1}, {1, 479}, {639, 479}, {320, 1}, {320, 479}, {1, 240},
-                   {639, 240}, {195, 250}, {440, 374}, {195, 300}, {440, 300}, {300, 250},
-                   {300, 374}, {300, 275}},
+  ExpectPixels(h,
+               {{1, 1},
+                {639, 1},
+                {1, 479},
+                {639, 479},
+                {320, 1},
+                {320, 479},
+                {1, 240},
+                {639, 240},
+                {195, 250},
+                {440, 374},
+                {195, 300},
+                {440, 300},
+                {300, 250},
+                {300, 374},
+                {300, 275}},
                12);
   ExpectPixels(h, {{0, 0}, {300, 376}, {193, 300}, {442, 300}}, 0);
   EXPECT_EQ(h.platform.video.TextColour(), 14);
@@ -238,8 +251,8 @@ TEST(MainMenu, KeysTypedBeforeTheTitleAreNotTakenAsAChoice) {
 // --- Keys that no entry names, in every menu ---
 
 TEST(Menus, UnknownKeysChangeNothingOnTheScreen) {
-  const std::vector<std::string> unknown = {"z", "F", "1", " ", keys::kEnter, keys::kEscape,
-                                            keys::kLeft, keys::kRight};
+  const std::vector<std::string> unknown = {"z",          "F",           "1",         " ",
+                                            keys::kEnter, keys::kEscape, keys::kLeft, keys::kRight};
   struct Menu {
     const char* name;
     std::vector<std::string> keys;
@@ -509,7 +522,8 @@ TEST(Browser, AFailedLoadStaysInTheBrowserWithTheRecordUnchanged) {
   };
   const Case cases[] = {
       {"read fails", std::nullopt, kThreeGames},
-      {"file changed", SavedGamesFile({{"other", Sample(5)}, kThreeGames[2]}),
+      {"file changed",
+       SavedGamesFile({{"other", Sample(5)}, kThreeGames[2]}),
        {{"other", Sample(5)}, kThreeGames[2]}},
   };
   for (const Case& c : cases) {

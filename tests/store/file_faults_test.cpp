@@ -95,9 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                   return t;
                 }(),
                 [](Harness& h) { h.backend.TypeText("ME\r"); }, TopTenScreen},
-        Faulted{"top-ten erase", kTopTenFile, kTopTenTemp,
-                test::TopTenText({{"ANNA", 9000, 20}}), test::ErasedTopTenText(),
-                [](Harness& h) { h.backend.Type("y"); }, ClearTopTen}),
+        Faulted{"top-ten erase", kTopTenFile, kTopTenTemp, test::TopTenText({{"ANNA", 9000, 20}}),
+                test::ErasedTopTenText(), [](Harness& h) { h.backend.Type("y"); }, ClearTopTen}),
     test::CaseName());
 
 }  // namespace

@@ -146,9 +146,10 @@ TEST(SaveGame, DescriptionIsKeptAsTypedAndCutToForty) {
   struct Case {
     std::string typed, stored;
   };
-  for (const Case& c : std::vector<Case>{{typed55, typed55.substr(0, 40)},
-                                         {"   lead, and \"commas\",  ", "   lead, and \"commas\",  "},
-                                         {"", ""}}) {
+  for (const Case& c :
+       std::vector<Case>{{typed55, typed55.substr(0, 40)},
+                         {"   lead, and \"commas\",  ", "   lead, and \"commas\",  "},
+                         {"", ""}}) {
     SCOPED_TRACE(c.typed);
     SaveRun r(SampleGames(1));
     ASSERT_EQ(r.Save({"y", "A"}, c.typed + "\r"), Ended::kReturned);

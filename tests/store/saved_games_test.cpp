@@ -209,13 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"LF line ends", LfOnly(Line(" 2 ") + Games(2)), 2, true},
         Damaged{"no line end on the last line",
                 Line(" 2 ") + Games(2).substr(0, Games(2).size() - 2), 2, true},
-        Damaged{"blank lines after the last record", Line(" 1 ") + Games(1) + "\r\n\r\n", 1,
-                true},
+        Damaged{"blank lines after the last record", Line(" 1 ") + Games(1) + "\r\n\r\n", 1, true},
         Damaged{"empty file", "", 0, true},
-        Damaged{"a line of 10,000 characters ends the file",
-                WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1,
-                              "Game 2" + std::string(10000, 'x')),
-                1, false}),
+        Damaged{
+            "a line of 10,000 characters ends the file",
+            WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1, "Game 2" + std::string(10000, 'x')),
+            1, false}),
     test::CaseName());
 
 TEST(SavedGames, UnreadableFileIsListedAsEmptyAndLeftAlone) {

@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         InsertCase{"erased table, first score above 0", {}, 1, 1},
         InsertCase{"erased table, score 0", {}, 0, 11},
-        InsertCase{"equal to place 10",
-                   {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 100, 11},
-        InsertCase{"just above place 10",
-                   {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 101, 10},
+        InsertCase{
+            "equal to place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 100, 11},
+        InsertCase{
+            "just above place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 101, 10},
         InsertCase{"equal to place 3, above place 4", {9000, 7000, 5000, 4000}, 5000, 4},
         InsertCase{"equal to place 1", {9000, 7000}, 9000, 2},
         InsertCase{"above place 1", {9000, 7000}, 9001, 1}),
@@ -84,24 +84,25 @@ TEST(TopTen, InsertionShiftsTheLowerPlacesAndDropsPlaceTen) {
   EXPECT_EQ(s.topScores[5], 4000);
   EXPECT_EQ(s.topLevels[5], 4);
   EXPECT_EQ(s.topNames[10], "P9");
-  EXPECT_EQ(s.topNames[11], "LAST");  // pushed out of the table
+  EXPECT_EQ(s.topNames[11], "LAST");                      // pushed out of the table
   EXPECT_EQ(h.FileText(kTopTenFile), TopTenText(table));  // TopTenPlace writes nothing
 }
 
 TEST(TopTen, NameEntryRewritesTheWholeFile) {
   Harness h;
-  h.WriteFile(kTopTenFile, TopTenText({{"ANNA", 9000, 20}, {"BEN", 7000, 15}, {"CAT", 5000, 12},
-                                       {"DAN", 4000, 9}}));
+  h.WriteFile(
+      kTopTenFile,
+      TopTenText({{"ANNA", 9000, 20}, {"BEN", 7000, 15}, {"CAT", 5000, 12}, {"DAN", 4000, 9}}));
   SetPlayer(h, 2, 5000, 11);
   h.backend.TypeText("  Zoe, \"Z\"  \r");
   ASSERT_EQ(h.Run(TopTenScreen), Ended::kReturned);
 
   using test::Line;
   std::string expected = Line("ANNA") + Line(" 9000 ") + Line(" 20 ") +  //
-                         Line("BEN") + Line(" 7000 ") + Line(" 15 ") +    //
-                         Line("CAT") + Line(" 5000 ") + Line(" 12 ") +    //
-                         Line("Zoe, \"Z\"") + Line(" 5000 ") + Line(" 11 ") +
-                         Line("DAN") + Line(" 4000 ") + Line(" 9 ");
+                         Line("BEN") + Line(" 7000 ") + Line(" 15 ") +   //
+                         Line("CAT") + Line(" 5000 ") + Line(" 12 ") +   //
+                         Line("Zoe, \"Z\"") + Line(" 5000 ") + Line(" 11 ") + Line("DAN") +
+                         Line(" 4000 ") + Line(" 9 ");
   // The erased places read as empty names and go back as empty lines.
   for (int i = 6; i <= 10; ++i) expected += Line("") + Line(" 0 ") + Line(" 0 ");
   EXPECT_EQ(h.FileText(kTopTenFile), expected);
@@ -219,17 +220,17 @@ TEST_P(TopTenDamaged, ReadsWhatCanBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TopTenDamaged,
-    ::testing::Values(
-        DamagedTopTen{"LF line ends, no last line end", "ANN\n 50 \n 3\nBO\n 40", "ANN", 50, 3,
-                      "BO", 40},
-        DamagedTopTen{"score that is not a number", "ANN\r\nlots\r\n 3 \r\nBO\r\n 40 \r\n",
-                      "ANN", 0, 3, "BO", 40},
-        DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n", "ANN", 50,
-                      3, "", 0},
-        DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
-        DamagedTopTen{"a line of 10,000 characters ends the file",
-                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n", "ANN",
-                      50, 3, "", 0}),
+    ::testing::Values(DamagedTopTen{"LF line ends, no last line end", "ANN\n 50 \n 3\nBO\n 40",
+                                    "ANN", 50, 3, "BO", 40},
+                      DamagedTopTen{"score that is not a number",
+                                    "ANN\r\nlots\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3, "BO", 40},
+                      DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n",
+                                    "ANN", 50, 3, "", 0},
+                      DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
+                      DamagedTopTen{
+                          "a line of 10,000 characters ends the file",
+                          "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n",
+                          "ANN", 50, 3, "", 0}),
     test::CaseName());
 
 TEST(TopTen, ClearAsksAndErasesOnlyOnYes) {

@@ -1,9 +1,9 @@
 #include "tests/support/harness.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "tests/support/screen_text.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "state/game.h"
 #include "platform/headless.h"
+#include "state/game.h"
 
 namespace kelmo::test {
 

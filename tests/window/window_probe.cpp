@@ -202,9 +202,7 @@ int Watch() {
     x.nextEvent(x.display, &e);
     std::string line;
     switch (e.type) {
-      case CreateNotify:
-        line = "create " + Id(e.xcreatewindow.window);
-        break;
+      case CreateNotify: line = "create " + Id(e.xcreatewindow.window); break;
       case MapNotify: {
         line = "map " + Id(e.xmap.window);
         char* name = nullptr;
@@ -214,14 +212,9 @@ int Watch() {
         }
         break;
       }
-      case UnmapNotify:
-        line = "unmap " + Id(e.xunmap.window);
-        break;
-      case DestroyNotify:
-        line = "destroy " + Id(e.xdestroywindow.window);
-        break;
-      default:
-        continue;
+      case UnmapNotify: line = "unmap " + Id(e.xunmap.window); break;
+      case DestroyNotify: line = "destroy " + Id(e.xdestroywindow.window); break;
+      default: continue;
     }
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -257,8 +250,8 @@ int Icon(Window window) {
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
   const Atom icon = x.internAtom(x.display, "_NET_WM_ICON", False);
-  if (x.getWindowProperty(x.display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type,
-                          &format, &items, &after, &data) != Success ||
+  if (x.getWindowProperty(x.display, window, icon, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                          &items, &after, &data) != Success ||
       !data || format != 32) {
     std::fprintf(stderr, "the window has no icon\n");
     return 1;
@@ -279,8 +272,8 @@ int Icon(Window window) {
       white += rgb == 0xffffff;
       yellow += (rgb >> 16) > 0xc0 && ((rgb >> 8) & 0xff) > 0xc0 && (rgb & 0xff) < 0x80;
     }
-    std::printf("icon 32x32: %d black, %d yellow, %d white, %d not opaque\n", black, yellow,
-                white, seeThrough);
+    std::printf("icon 32x32: %d black, %d yellow, %d white, %d not opaque\n", black, yellow, white,
+                seeThrough);
     if (black < 32 * 32 / 2 || yellow < 20 || white < 4 || seeThrough > 0) ++faults;
   }
   x.free(data);
@@ -293,8 +286,7 @@ int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "run" && argc == 4) return kelmo::Run(argv[2], std::atoi(argv[3]));
-    if (mode == "check" && argc == 5)
-      return kelmo::Check(argv[2], std::atoi(argv[3]), argv[4]);
+    if (mode == "check" && argc == 5) return kelmo::Check(argv[2], std::atoi(argv[3]), argv[4]);
     if (mode == "watch" && argc == 2) return Watch();
     if (mode == "cursor" && argc == 2) return Pointer();
     if (mode == "icon" && argc == 3) return Icon(std::strtoul(argv[2], nullptr, 0));

@@ -44,8 +44,7 @@ Screenshot ReadXwd(const std::filesystem::path& file) {
   if (version != 7) throw std::runtime_error(file.string() + ": not an XWD version 7 file");
   if (format != 2) throw std::runtime_error(file.string() + ": not a ZPixmap");
   if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32)
-    throw std::runtime_error(file.string() + ": " + std::to_string(bitsPerPixel) +
-                             " bits a pixel");
+    throw std::runtime_error(file.string() + ": " + std::to_string(bitsPerPixel) + " bits a pixel");
   if (width == 0 || height == 0 || width > 16384 || height > 16384)
     throw std::runtime_error(file.string() + ": implausible size");
   const std::size_t data = std::size_t{headerSize} + std::size_t{colours} * 12;
