@@ -87,6 +87,40 @@ INSTANTIATE_TEST_SUITE_P(
                               1350}),
     test::CaseName());
 
+struct HoldCase {
+  const char* what;
+  double keyAt;  // -1 for none
+  double hold;   // from "YOU WIN!!" to the save question
+};
+
+class WinHold : public ::testing::TestWithParam<HoldCase> {};
+
+// The win at 2 s is held two seconds, the queue emptied and two more seconds held, then the
+// intermission's second. A key pressed during a pause ends that pause alone: the next ones
+// run in full, as a key already waiting does not shorten them.
+TEST_P(WinHold, TwoSecondsTheQueueEmptiedAndTwoMore) {
+  const HoldCase& c = GetParam();
+  ChallengeRun run(9);
+  run.atStart = [&] {
+    run.Head(325, 3, -1, 0);
+    run.Pixel(317, 3);
+  };
+  run.backend.TypeAt(2.0, keys::kUp);
+  if (c.keyAt >= 0) run.backend.TypeAt(c.keyAt, "x");
+  ASSERT_EQ(run.Play(), Ended::kReturned);
+  ASSERT_TRUE(run.won);
+  EXPECT_NEAR(run.endedAt, 2.0, 0.06);
+  ASSERT_EQ(run.firstAt.count("save"), 1u);
+  EXPECT_NEAR(run.firstAt["save"] - run.endedAt, c.hold, 0.06);
+  EXPECT_EQ(run.log, (std::vector<std::string>{"save", "go on"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WinHold,
+                         ::testing::Values(HoldCase{"no key", -1, 5.0},
+                                           HoldCase{"a key in the first pause", 2.5, 3.5},
+                                           HoldCase{"a key in the second pause", 5.0, 4.0}),
+                         test::CaseName());
+
 struct MeetCase {
   const char* what;
   int x, y, dx, dy;    // the head
@@ -128,6 +162,60 @@ INSTANTIATE_TEST_SUITE_P(
                       MeetCase{"down onto white", 200, 100, 0, 1, 200, 150, false},
                       MeetCase{"right onto white", 200, 100, 1, 0, 250, 100, false}),
     test::CaseName());
+
+// ---- The playfields of the themes of random boxes
+
+struct FieldCase {
+  const char* what;
+  int theme;
+  int boxSize;
+  int colour;
+};
+
+class ThemeField : public ::testing::TestWithParam<FieldCase> {};
+
+// Inside the corridor ring the stage shows the 281 boxes of a replay of the same draws and
+// nothing else, but for the start area, cleared of them and holding only the start bar.
+TEST_P(ThemeField, TheBoxesOfAReplayOfTheDrawsAndTheStartAreaCleared) {
+  const FieldCase& c = GetParam();
+  constexpr double kSeed = 7;
+  ChallengeRun run(c.theme, kSeed);
+  run.atStart = [&] { run.Trapped(); };
+  ASSERT_EQ(run.Play(), Ended::kReturned);
+  ASSERT_GE(run.startedAt, 0);
+  EXPECT_EQ(run.g.s.boxSize, c.boxSize);
+
+  Harness ref;
+  ref.g.random.Randomize(kSeed);
+  ref.g.s.boxSize = c.boxSize;
+  ref.g.s.boxCount = 281;
+  ref.g.s.boxColour = c.colour;
+  DrawRandomBoxes(ref.g);
+  const Screen want = ScreenOf(ref.g.video);
+  // Boxes reach into the start area on this layout, so its clearing shows.
+  ASSERT_GT(CountIn(want, c.colour, 280, 368, 360, 392), 0);
+  EXPECT_GT(CountIn(want, c.colour), 20000);
+
+  const Screen& px = run.startScreen;
+  int wrong = 0;
+  for (int y = 4; y <= 392 && wrong < 5; ++y) {
+    for (int x = 4; x <= 636 && wrong < 5; ++x) {
+      if (test::InStartArea(x, y)) continue;
+      if (PixelOf(px, x, y) != PixelOf(want, x, y) && ++wrong)
+        ADD_FAILURE() << x << "," << y << ": " << PixelOf(px, x, y) << " for "
+                      << PixelOf(want, x, y);
+    }
+  }
+  test::ExpectStartArea(px);
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeField,
+                         ::testing::Values(FieldCase{"green boxes of up to 18", 10, 18, 10},
+                                           FieldCase{"dark land", 11, 16, 1},
+                                           FieldCase{"infinite tail", 12, 16, 1},
+                                           FieldCase{"backwards land", 13, 16, 1},
+                                           FieldCase{"death is all around", 14, 16, 1}),
+                         test::CaseName());
 
 // ---- The colour reactions
 
@@ -959,6 +1047,40 @@ TEST(Intermission, AScoreWithoutAPlaceLeavesOnlyTheContinueQuestion) {
   EXPECT_EQ(run.FileText(kTopTenFile), full);
 }
 
+struct OfferedCase {
+  const char* what;
+  int lastOffered;
+};
+
+class ScoreOffered : public ::testing::TestWithParam<OfferedCase> {};
+
+// The score of 5000 would place second, but no more than it has been offered already: no
+// notice, no table, no name, and the mark stays where it was.
+TEST_P(ScoreOffered, NoHigherThanTheLastOfferedIsNotOfferedAgain) {
+  const OfferedCase& c = GetParam();
+  ChallengeRun run(9);
+  LoseAtOnce(run);
+  run.g.s.lastTopTenScore[1] = c.lastOffered;
+  const std::string table = run.FileText(kTopTenFile);
+  run.Answer("save", test::kSaveQuestion, {"x"});
+  ASSERT_EQ(run.Play(), Ended::kReturned);
+  EXPECT_EQ(run.log, (std::vector<std::string>{"save", "go on"}));
+  const Screen& px = run.screens.at("go on");
+  const int top = 16 * 26;  // row 27
+  int lit = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      lit += (y < top || y >= top + 16) && PixelOf(px, x, y) != 0;
+  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(run.g.s.lastTopTenScore[1], c.lastOffered);
+  EXPECT_EQ(run.FileText(kTopTenFile), table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, ScoreOffered,
+                         ::testing::Values(OfferedCase{"offered at the same score", 5000},
+                                           OfferedCase{"offered at a higher score", 6000}),
+                         test::CaseName());
+
 struct GoOnCase {
   const char* what;
   std::string key;
@@ -1036,6 +1158,42 @@ TEST(TwoPlayerGame, EachPlayerGetsTheStageOnceAfterTheStatusScreen) {
     EXPECT_EQ(run.g.s.players[n].ChallengeDone(9), 1) << n;
     EXPECT_EQ(run.g.s.players[n].lives, 0) << n;
   }
+}
+
+// The stage's snake runs from (100, 100) to (399, 100), over the row where the level then
+// has a red line: the level's first run up from the start bar erases none of it, for the
+// tail ring the stage filled is empty again.
+TEST(AfterTheStage, TheLevelsFirstStepsEraseNothingOfTheStagesTrail) {
+  ChallengeRun run(9);
+  PlayerRecord& p = run.player;
+  p.ChallengeDone(9) = 0;
+  p.difficulty = 5;
+  p.streakTime = 8;
+  p.timeCap = 50;
+  run.atStart = [&] {
+    run.Head(100, 100, 1, 0);
+    run.Pixel(400, 100);
+    run.Trapped();
+  };
+  ASSERT_EQ(run.Play(SetUpLevel), Ended::kReturned);
+  ASSERT_GT(run.startedAt, 0);  // the stage ran
+  ASSERT_EQ(run.g.s.headX, 399);
+  ASSERT_EQ(run.g.s.headY, 100);
+
+  Game& g = run.g;
+  g.video.ClearScreen();
+  DrawPlayfield(g);
+  g.video.DrawLine(2, 100, 638, 100, 1);
+  Screen want = ScreenOf(g.video);
+  for (int y = 393; y >= 374; --y) want[y * kScreenWidth + 320] = 14;
+  for (int i = 0; i < 20; ++i) StepSnake(g);
+  const Screen now = ScreenOf(g.video);
+  int wrong = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (PixelOf(now, x, y) != PixelOf(want, x, y) && ++wrong <= 5)
+        ADD_FAILURE() << x << "," << y << ": " << PixelOf(now, x, y);
+  EXPECT_EQ(g.s.headY, 374);
 }
 
 // Level 20's stage leaves boxSize 18, and the level drawn after it has boxes of up to 18

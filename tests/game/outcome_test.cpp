@@ -277,6 +277,38 @@ TEST(QuitAnswer, IsTheOldestKeyQueued) {
   EXPECT_EQ(h.platform.keyboard.PollKey(), "n");
 }
 
+struct PauseCase {
+  const char* what;
+  bool won;
+  double keyAt;
+};
+
+class KeyInThePause : public ::testing::TestWithParam<PauseCase> {};
+
+// A q typed while the outcome shows, before "Press any key..." is up, is thrown away: the
+// prompt waits for a key of its own, and no quit question is asked.
+TEST_P(KeyInThePause, IsThrownAwayBeforePressAnyKey) {
+  const PauseCase& c = GetParam();
+  Harness h;
+  SetUpPlayer(h, 5, 6, 2, 1000);
+  h.g.s.timeToBeat = 40;
+  h.g.s.elapsed = 20;
+  h.backend.TypeAt(c.keyAt, "q");
+  ScriptedPlayer player(h);
+  player.When("next", c.won ? kPressAnyKeyWon : kPressAnyKeyLost, {"x"})
+      .Note("question", kQuitQuestion);
+  ASSERT_EQ(h.Run(c.won ? Win : LoseLevel), Ended::kReturned);
+  EXPECT_EQ(player.log, std::vector<std::string>{"next"});
+  EXPECT_EQ(h.g.s.gameMode, 0);
+  EXPECT_EQ(h.g.s.Player().level, c.won ? 7 : 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, KeyInThePause,
+                         ::testing::Values(PauseCase{"won, in the two seconds", true, 1.0},
+                                           PauseCase{"lost, in the first second", false, 0.5},
+                                           PauseCase{"lost, in the two seconds", false, 2.0}),
+                         test::CaseName());
+
 // --- Practice games and the bonusBox: no "Proceed to level" ---
 
 // When each of the watched texts was first seen, and when the call returned.
@@ -495,6 +527,24 @@ TEST(GameOver, OnlyLowerCaseYOrNAnswersThePlayAgainQuestion) {
       EXPECT_EQ(h.g.s.heartMarks, "");
       EXPECT_TRUE(ScreenIsBlack(h));
     }
+  }
+}
+
+// An n typed during the pauses of the game over is thrown away before the question, which
+// waits for an answer of its own.
+TEST(GameOver, AnNTypedAheadDoesNotAnswerThePlayAgainQuestion) {
+  for (const double at : {0.5, 2.0}) {
+    SCOPED_TRACE(at);
+    Harness h;
+    SetUpPlayer(h, 5, 8, 3, 0, 1);
+    h.WriteFile(kTopTenFile, test::TopTenText({}));
+    h.backend.TypeAt(at, "n");
+    ScriptedPlayer player(h);
+    player.When("answer", kPlayAgain, {"y"});
+    h.backend.waitBound = 10;
+    ASSERT_EQ(h.Run(LoseLevel), Ended::kReturned);
+    EXPECT_EQ(player.log, std::vector<std::string>{"answer"});
+    EXPECT_EQ(h.g.s.gameMode, kPracticeMode);
   }
 }
 

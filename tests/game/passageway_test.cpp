@@ -292,6 +292,93 @@ INSTANTIATE_TEST_SUITE_P(
                            4}),
     test::CaseName());
 
+// The passageway entered 20 seconds into a level: it gives its own 30 seconds in full.
+TEST(Passageway, ItsThirtySecondsCountFromItsOwnStart) {
+  Harness h;
+  StagePlayer(h, 12, 3);
+  StageLook look(h);
+  look.Note("lose", test::Shows(28, 27, "You lose!!"));
+  ASSERT_EQ(h.Run([](Game& g) {
+    g.s.startTime = 0;  // the level's clock
+    g.s.lastTick = 0;
+    g.clock.Spend(20.3);
+    EnterSecretPassageway(g);
+  }),
+            Ended::kReturned);
+  ASSERT_GT(look.startedAt, 20);
+  ASSERT_EQ(look.seenAt.count("lose"), 1u);
+  const double lostAfter = look.seenAt["lose"] - look.startedAt;
+  EXPECT_GT(lostAfter, 29);
+  EXPECT_LT(lostAfter, 31);
+  EXPECT_EQ(RowOf(look.seen["lose"], 27, 24, 16), "Time has expired");
+}
+
+// The level's tail ring still holds points that lie on the passageway's start bar: the
+// passageway empties it, so its snake's first run up to the bar erases none of them.
+TEST(Passageway, ItsSnakeErasesNothingTheLevelsTailRingHeld) {
+  Harness h;
+  StagePlayer(h, 12, 3);
+  GameState& s = h.g.s;
+  for (int i = 1; i <= s.tailLength; ++i) {
+    s.tailX[i] = 286 + i % 69;
+    s.tailY[i] = 370 + i / 69 % 4;
+  }
+  StageLook look(h);
+  look.Note("lose", test::Shows(28, 27, "You lose!!"));
+  ASSERT_EQ(h.Run(EnterSecretPassageway), Ended::kReturned);
+  ASSERT_EQ(look.seenAt.count("lose"), 1u);
+  const Screen& px = look.seen["lose"];
+  EXPECT_EQ(s.headX, 320);
+  EXPECT_EQ(s.headY, 374);
+  for (int y = 370; y <= 373; ++y)
+    for (int x = 286; x <= 354; ++x) EXPECT_EQ(PixelOf(px, x, y), 1) << x << "," << y;
+  for (int y = 374; y <= 393; ++y) EXPECT_EQ(PixelOf(px, 320, y), 14) << y;
+}
+
+// The screen of the passageway is that of a replay of its draws: the boxes, then for each
+// colour its number, drawn again while it repeats one before, its column and its row.
+TEST(Passageway, EachNumberStandsWhereAReplayOfItsDrawsPutsIt) {
+  for (const int level : {3, 50}) {
+    SCOPED_TRACE(level);
+    constexpr double kSeed = 11;
+    Harness h;
+    StagePlayer(h, level, kSeed);
+    StageLook look(h);
+    look.atStart = [&] { test::TrapHead(h); };
+    ASSERT_EQ(h.Run(EnterSecretPassageway), Ended::kReturned);
+    ASSERT_GE(look.startedAt, 0);
+
+    Harness ref;
+    StagePlayer(ref, level, kSeed);
+    Game& g = ref.g;
+    g.s.boxCount = 281;
+    g.s.boxColour = 1;
+    DrawRandomBoxes(g);
+    g.video.FillBox(280, 368, 360, 394, 0);
+    g.video.FillBox(286, 370, 354, 373, 1);
+    std::vector<int> drawn;
+    for (int c = 3; c <= 11; ++c) {
+      int n = 0;
+      do {
+        n = std::max(static_cast<int>(g.random.Rnd() * 25) + level - 6, 1);
+      } while (std::find(drawn.begin(), drawn.end(), n) != drawn.end());
+      drawn.push_back(n);
+      const int column = static_cast<int>(g.random.Rnd() * 74) + 3;
+      const int row = static_cast<int>(g.random.Rnd() * 21) + 2;
+      g.video.SetTextColour(c);
+      g.video.Locate(row, column);
+      g.video.PrintNumber(n, true);
+    }
+    const Screen want = ref.Pixels();
+    int wrong = 0;
+    for (int y = 4; y <= 392 && wrong < 5; ++y)
+      for (int x = 4; x <= 636 && wrong < 5; ++x)
+        if (PixelOf(look.startScreen, x, y) != PixelOf(want, x, y) && ++wrong)
+          ADD_FAILURE() << x << "," << y << ": " << PixelOf(look.startScreen, x, y) << " for "
+                        << PixelOf(want, x, y);
+  }
+}
+
 // Neither stage knows the command keys of a level: each is refused, silently.
 TEST(StageKeys, CommandKeysAreRefusedWithoutTone) {
   struct Stage {
