@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -119,6 +120,43 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, BonusNumbers,
                          ::testing::Values(Difficulty{"difficulty 1: 100 to 2099", 1, 2099},
                                            Difficulty{"difficulty 9: 100 to 18099", 9, 18099}),
                          test::CaseName());
+
+// After the 281 boxes' draws, each number is its value, its column and its rows, drawn in
+// that order.
+TEST(BonusStage, EachNumberFromItsValueColumnAndRowDrawsInOrder) {
+  constexpr int kDifficulty = 5;
+  for (int seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    Harness h;
+    StagePlayer(h, 40, seed, kDifficulty);
+    StageLook look(h);
+    look.atStart = [&] { test::TrapHead(h); };
+    ASSERT_EQ(h.Run(PlayBonusStage), Ended::kReturned);
+    std::map<int, ShownNumber> shown;
+    for (const ShownNumber& n : ShownNumbers(look.startScreen, 3, 9)) shown[n.colour] = n;
+    ASSERT_EQ(shown.size(), 7u);
+
+    Random replay;
+    replay.Randomize(seed);
+    for (int i = 0; i < 281 * 4; ++i) replay.Rnd();
+    const auto draw = [&replay](double n) {
+      return static_cast<int>(std::floor(replay.Rnd() * n));
+    };
+    std::set<int> rows;
+    for (int n = 3; n <= 9; ++n) {
+      const int value = draw(kDifficulty * 2000) + 100;
+      const int column = draw(69) + 3;
+      int row = 0;
+      do {
+        row = draw(21) + 2;
+      } while (rows.count(row) != 0);
+      rows.insert(row);
+      EXPECT_EQ(shown[n].digits, std::to_string(value)) << n;
+      EXPECT_EQ(shown[n].column - 1, column) << n;  // the sign's place
+      EXPECT_EQ(shown[n].row, row) << n;
+    }
+  }
+}
 
 enum class Way { kGlyph, kColourAhead, kTimeOut, kTrapped };
 

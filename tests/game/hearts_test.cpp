@@ -178,6 +178,31 @@ TEST(BlinkHeartMarks, AtTheStartOfALevelTakesNoTimeOfTheLevel) {
   EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kHeartTune);
 }
 
+// The queue is emptied before the blinking, not after it: a key typed while the marks blink
+// is taken at the first stop.
+TEST(BlinkHeartMarks, AKeyTypedDuringTheBlinkingReachesThePlay) {
+  Harness h;
+  PlayerRecord& p = OnePlayer(h, 10001);
+  p.level = 1;
+  p.lives = 3;
+  GameState& s = h.g.s;
+  s.boxSize = 27;
+  s.tailLength = 80;
+  s.timeToBeat = 2;
+  s.soundOn = 0;
+  h.backend.waitBound = 10;
+  // The banner holds the first 3 s, the blinking the next 3.
+  h.backend.TypeAt(4.5, keys::kLeft);
+  ASSERT_EQ(h.Run(PlayLevel), Ended::kScriptEnded);  // at "Press any key..." after the time
+  EXPECT_EQ(p.hearts, 1);
+  EXPECT_GE(s.startTime, 5) << "the clock started after the key";
+  EXPECT_EQ(s.moveCount, 1) << "the key turned the snake at its first stop";
+  EXPECT_EQ(s.stepX, -1);
+  EXPECT_EQ(s.stepY, 0);
+  EXPECT_EQ(s.headY, 374);  // along under the start bar
+  EXPECT_LT(s.headX, 320);
+}
+
 // The won level passes 10,000 points: the marks blink once the key is asked for.
 TEST(BlinkHeartMarks, AfterAWonLevelThatEarnedAHeart) {
   Harness h;
@@ -261,6 +286,31 @@ TEST(BonusBox, FromLevel33OneLevelInAboutSevenHidesOneOnThePlayfield) {
     }
     EXPECT_NEAR(present / double(kSeeds), 0.15, 0.025);
   }
+}
+
+// After the chance: left, top, width and height, one draw each in that order.
+TEST(BonusBox, PlacedFromTheDrawsAfterItsChanceInOrder) {
+  Harness h;
+  OnePlayer(h, 0).level = 40;
+  h.g.s.boxSize = 16;
+  const auto draw = [](Random& r, int n) { return static_cast<int>(std::floor(r.Rnd() * n)); };
+  int present = 0;
+  for (int seed = 0; seed < 400; ++seed) {
+    SCOPED_TRACE(seed);
+    h.g.random.Randomize(seed);
+    Random replay = h.g.random;
+    BonusBox box;
+    PlaceBonusBox(h.g, box);
+    if (!(replay.Rnd() * 100 < 15)) continue;
+    ++present;
+    ASSERT_TRUE(box.present);
+    EXPECT_EQ(box.left, draw(replay, 638 - 16) + 2);
+    EXPECT_EQ(box.top, draw(replay, 393 - 16) + 2);
+    EXPECT_EQ(box.extraWidth, draw(replay, 16));
+    EXPECT_EQ(box.extraHeight, draw(replay, 16));
+    EXPECT_EQ(h.g.random.Rnd(), replay.Rnd()) << "five draws in all";
+  }
+  EXPECT_GT(present, 20);
 }
 
 int CountColour(const Harness& h, int x1, int y1, int x2, int y2, int colour) {

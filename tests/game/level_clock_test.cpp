@@ -189,6 +189,32 @@ TEST(PlayLevel, TheBannerShowsTheLevelForThreeSecondsOrUntilAKey) {
   }
 }
 
+// lastTick still holds the last update of before, so the count is shown as soon as play
+// starts, not a second later.
+TEST(PlayLevel, TheFirstCountIsShownAsPlayStarts) {
+  Stage st(0, 0, 0, 0);
+  GameState& s = st.g.s;
+  s.tailLength = 80;
+  s.timeToBeat = 3;
+  s.soundOn = 0;
+  st.backend.waitBound = 10;
+  double barAt = -1, firstAt = -1;
+  std::string first;
+  st.backend.watch = [&](double model, const Platform&) {
+    if (barAt < 0 && st.Row(27, 1, 13) == "Elapsed Time:") barAt = model;
+    const std::string count = st.Row(27, 14, 3);
+    if (barAt >= 0 && firstAt < 0 && count != "   ") {
+      firstAt = model;
+      first = count;
+    }
+  };
+  EXPECT_EQ(st.Run(PlayLevel), Ended::kScriptEnded);
+  ASSERT_GE(barAt, 3);
+  EXPECT_EQ(first, " 0 ");
+  EXPECT_LT(firstAt - barAt, 0.02);
+  EXPECT_EQ(s.Player().losses, 1);
+}
+
 // One text of the status bar: where, and the colour of each of its characters.
 struct Text {
   int row, column;

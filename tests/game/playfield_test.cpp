@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/level.h"
 #include "platform/palette.h"
 #include "tests/support/harness.h"
 
@@ -152,11 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         //        level box red green blue grey purple crosses discs window     blueHits
         LevelCase{"red only", 1, 27, 299, 0, 0, 0, 0, 0, 0, 276, 364, 77},
+        LevelCase{"no green yet", 2, 26, 298, 0, 0, 0, 0, 0, 0, 277, 363, 77},
+        LevelCase{"first green", 3, 25, 297, 1, 0, 0, 0, 0, 0, 278, 362, 77},
+        LevelCase{"one green, no blue yet", 4, 24, 296, 1, 0, 0, 0, 0, 0, 279, 361, 77},
         LevelCase{"first blue", 5, 23, 295, 2, 1, 0, 0, 0, 0, 280, 360, 1},
         LevelCase{"four blue", 14, 16, 286, 6, 4, 0, 0, 0, 0, 289, 351, 4},
+        LevelCase{"first grey", 15, 16, 285, 7, 4, 1, 0, 0, 0, 290, 350, 4},
         LevelCase{"narrowest window", 20, 16, 280, 9, 4, 2, 0, 0, 0, 295, 345, 4},
+        LevelCase{"no purple yet", 21, 16, 279, 10, 4, 3, 0, 0, 0, 295, 345, 4},
+        // The crosses' count is 1 at levels 22 and 23, but they start only at 24.
+        LevelCase{"first purple, no cross", 22, 16, 278, 10, 4, 3, 1, 0, 0, 295, 345, 4},
+        LevelCase{"still no cross", 23, 16, 277, 11, 4, 3, 1, 0, 0, 295, 345, 4},
         LevelCase{"first cross", 24, 16, 276, 11, 4, 4, 1, 1, 0, 295, 345, 4},
         LevelCase{"two crosses", 25, 16, 275, 12, 4, 4, 2, 2, 0, 295, 345, 4},
+        LevelCase{"no disc yet", 27, 16, 273, 13, 4, 5, 2, 2, 0, 295, 345, 4},
+        LevelCase{"first disc", 28, 16, 272, 13, 4, 5, 3, 3, 1, 295, 345, 4},
         LevelCase{"discs", 40, 16, 260, 19, 4, 9, 7, 7, 3, 295, 345, 4},
         LevelCase{"level 100", 100, 16, 200, 49, 4, 29, 27, 27, 15, 295, 345, 4}),
     test::CaseName{});
@@ -173,6 +184,83 @@ TEST(DrawPlayfield, TheSeedDecidesTheLayout) {
   }
   EXPECT_TRUE(pictures[0] == pictures[1]);
   EXPECT_FALSE(pictures[0] == pictures[2]);
+}
+
+// A level begins with the generator seeded from the clock: two levels started at different
+// moments have the layouts that the clock readings of those moments give.
+TEST(PlayLevel, DrawsEachLevelFromTheClockReadingAtItsStart) {
+  constexpr int kLevel = 30;  // every kind of object, and no bonusBox
+  std::vector<std::uint8_t> pictures[2];
+  const double keyAt[] = {1.0, 2.0};  // a key ends the banner; both well inside a clock tick
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(keyAt[i]);
+    Harness h;
+    GameState& s = h.g.s;
+    s.currentPlayer = 1;
+    s.playerCount = 1;
+    s.Player().level = kLevel;
+    s.Player().lives = 3;
+    s.boxSize = 16;
+    s.tailLength = kTailCapacity;
+    s.timeToBeat = 2;
+    s.soundOn = 0;
+    h.platform.random.Randomize(kSeed);  // what the generator held before
+    h.backend.waitBound = 10;
+    h.backend.TypeAt(keyAt[i], "x");
+    std::vector<std::uint8_t>& shot = pictures[i];
+    h.backend.watch = [&](double model, const Platform&) {
+      if (shot.empty() && model > keyAt[i] + 0.5) shot = h.Pixels();  // the snake stands
+    };
+    ASSERT_EQ(h.Run(PlayLevel), test::Ended::kScriptEnded);
+    ASSERT_FALSE(shot.empty());
+
+    // The same level drawn from the clock as it read when the banner ended.
+    Harness ref;
+    ref.platform.clock.Spend(keyAt[i]);
+    ref.g.s.currentPlayer = 1;
+    ref.g.s.Player().level = kLevel;
+    ref.g.s.boxSize = 16;
+    ref.platform.random.Randomize(ref.platform.clock.Now());
+    DrawPlayfield(ref.g);
+    const std::vector<std::uint8_t> want = ref.Pixels();
+    int differ = 0;
+    for (int at = 0; at < 397 * kScreenWidth; ++at) {
+      if (shot[at] == 14) continue;  // the snake
+      if (shot[at] != want[at] && ++differ <= 3) {
+        ADD_FAILURE() << "pixel " << at % kScreenWidth << "," << at / kScreenWidth;
+      }
+    }
+    EXPECT_EQ(differ, 0);
+  }
+  const long playfield = 397 * kScreenWidth;
+  EXPECT_FALSE(
+      std::equal(pictures[0].begin(), pictures[0].begin() + playfield, pictures[1].begin()));
+}
+
+// Each box is four draws in turn: left, top, width, height.
+TEST(DrawRandomBoxes, EachBoxFromItsFourDrawsInOrder) {
+  for (const int boxSize : {16, 27}) {
+    SCOPED_TRACE(boxSize);
+    Harness h;
+    h.platform.random.Randomize(kSeed);
+    Random replay = h.platform.random;
+    GameState& s = h.g.s;
+    s.boxSize = boxSize;
+    s.boxColour = 9;
+    s.boxCount = 40;
+    DrawRandomBoxes(h.g);
+    Video want;
+    for (int i = 0; i < 40; ++i) {
+      const int x = Draw(replay, 638 - boxSize) + 2;
+      const int y = Draw(replay, 393 - boxSize) + 2;
+      const int w = Draw(replay, boxSize);
+      const int hgt = Draw(replay, boxSize);
+      want.FillBox(x, y, x + w, y + hgt, 9);
+    }
+    const std::uint8_t* px = want.Pixels();
+    EXPECT_TRUE(h.Pixels() == std::vector<std::uint8_t>(px, px + kScreenWidth * kScreenHeight));
+    EXPECT_EQ(h.platform.random.Rnd(), replay.Rnd()) << "four draws a box";
+  }
 }
 
 // A box under a cross, given by its corners relative to the cross's top-left corner.

@@ -120,6 +120,45 @@ TEST(ColourEffect, ABrownDiscDrawsANewPlayfieldOnTheSameClock) {
   EXPECT_EQ(h.Row(27, 1, 13), "Elapsed Time:");  // the status rows stay
 }
 
+// At a level with blue boxes and a bonusBox: the redraw gives the blue boxes' time again, and
+// the box keeps its place and its shown mark, though the redraw wiped it from the screen.
+TEST(ColourEffect, ABrownDiscKeepsTheBonusBoxAndGivesTheBlueHitsAgain) {
+  Hit h(6);
+  GameState& s = h.g.s;
+  s.Player().level = 40;
+  s.boxSize = 16;
+  s.tailLength = kTailCapacity;
+  ClearTailRing(h.g);
+  s.blueHitsLeft = 0;  // all used up before the disc
+  h.play.bonusBox = {true, false, 300, 200, 10, 5};
+  int whiteAfterRedraw = -1;
+  bool shownAfterRedraw = false;
+  h.backend.watch = [&](double, const Platform& p) {
+    // The first look after the redraw, while the snake runs up to the start bar.
+    if (whiteAfterRedraw < 0 && p.video.GetPixel(320, 1) == 2) {
+      whiteAfterRedraw = 0;
+      for (int y = 200; y <= 205; ++y)
+        for (int x = 300; x <= 310; ++x) whiteAfterRedraw += p.video.GetPixel(x, y) == 2;
+      shownAfterRedraw = h.play.bonusBox.shown;
+    }
+  };
+  h.Keys({"q"});  // at the stop under the start bar
+  ASSERT_EQ(h.Run([&](Game& g) { RunStepLoop(g, h.play); }), Ended::kReturned);
+  EXPECT_EQ(whiteAfterRedraw, 0) << "the redraw wipes the box";
+  EXPECT_TRUE(shownAfterRedraw) << "drawn at the disc's stop, and still marked shown";
+  EXPECT_EQ(s.blueHitsLeft, 4);
+  EXPECT_EQ(s.headX, 320);
+  EXPECT_EQ(s.headY, 374);
+  // So the stop under the start bar only blacks out its rectangle.
+  const BonusBox& box = h.play.bonusBox;
+  EXPECT_TRUE(box.present);
+  EXPECT_FALSE(box.shown);
+  EXPECT_EQ(box.left, 300);
+  EXPECT_EQ(box.top, 200);
+  for (int y = 200; y <= 205; ++y)
+    for (int x = 300; x <= 310; ++x) ASSERT_EQ(h.g.video.GetPixel(x, y), 0) << x << "," << y;
+}
+
 TEST(ColourEffect, AGreyBoxIsDeath) {
   Hit h(8);
   h.backend.waitBound = 5;
