@@ -113,6 +113,20 @@ void CheckWritten(const std::string& text, std::size_t games, Run& r) {
   CHECK(FormatSavedGames(again.games).Contents() == text);
 }
 
+// The places among the first `places` of a top-ten file that certainly hold a name: a name
+// line with a character other than a space or a carriage return.
+int NamedPlaces(const std::string& text, int places) {
+  int named = 0;
+  std::size_t from = 0;
+  for (int line = 0; line < 3 * places && from < text.size(); ++line) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    if (line % 3 == 0 && text.find_first_not_of(" \r", from) < end) ++named;
+    from = end + 1;
+  }
+  return named;
+}
+
 }  // namespace
 
 int FuzzSavedGames(const std::uint8_t* data, std::size_t size) {
@@ -205,7 +219,11 @@ int FuzzTopTen(const std::uint8_t* data, std::size_t size) {
     GameState s;
     ParseTopTen(s, *in);
     CHECK(s.topNames[place] == "Zed");
-    // Every place read is written back: a damaged file loses none of them.
+    // Every place is written back: a damaged file loses none of them but place 10, which
+    // the new entry pushes out.
+    int named = 0;
+    for (int i = 1; i <= kTopTenPlaces; ++i) named += !s.topNames[i].empty();
+    CHECK(named >= NamedPlaces(original, kTopTenPlaces - 1) + 1);
     for (int i = 1; i <= kTopTenPlaces; ++i) {
       CHECK(FormatNumber(s.topScores[i]) == FormatNumber(before.topScores[i]));
       CHECK(FormatNumber(s.topLevels[i]) == FormatNumber(before.topLevels[i]));

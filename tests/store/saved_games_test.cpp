@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
 #include "store/saved_games.h"
+#include "store/saved_games_file.h"
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"
 
@@ -290,6 +292,24 @@ TEST(SavedGames, LoadingBringsEachSlotIntoItsRange) {
     EXPECT_EQ(h.g.s.lastTopTenScore[1], expected.score);
     EXPECT_EQ(h.FileText(kSavedGamesFile), file);
   }
+}
+
+// The reader takes no "nan" or "inf" from a file, but the ranges hold for them all the same:
+// a cast of either to int is undefined.
+TEST(SavedGames, ANumberThatIsNoneOrEndlessLoadsAtAnEndOfItsRange) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(LoadedSlot(1, kNaN), 1);
+  EXPECT_EQ(LoadedSlot(1, kInf), 9999);
+  EXPECT_EQ(LoadedSlot(1, -kInf), 1);
+  EXPECT_EQ(LoadedSlot(6, kNaN), 0);
+  EXPECT_EQ(LoadedSlot(6, kInf), 2147483647);
+  EXPECT_EQ(LoadedSlot(9, kNaN), 0);
+  EXPECT_EQ(LoadedSlot(9, kInf), 1);
+  EXPECT_EQ(LoadedSlot(26, kNaN), 0);
+  EXPECT_EQ(LoadedSlot(26, kInf), 8.5);
+  EXPECT_EQ(LoadedSlot(26, -kInf), 0);
+  EXPECT_EQ(LoadedSlot(29, kNaN), 0);
 }
 
 // What a player might type into the file by hand comes back exactly.
