@@ -59,7 +59,7 @@ void SetUpLevel(Game& g) {
   GameState& s = g.s;
   PlayerRecord& p = s.Player();
   Video& v = g.video;
-  // A damaged saved game may hold a level below 1, which no level of the game has.
+  // No level of the game is below 1; a record holding one is played as level 1.
   if (p.level < 1) p.level = 1;
   const long long level = p.level;
   s.moveCount = 0;

@@ -10,8 +10,8 @@ namespace kelmo {
 
 namespace {
 
-// Counts of the formulas grow with the level; a damaged saved game may hold any level, so
-// they are kept within what a drawing can hold.
+// Counts of the formulas grow with the level, which has no ceiling in play (a saved game is
+// loaded at 9999 at most, then won on), so they are kept within what a drawing can hold.
 int Count(long long n) { return static_cast<int>(std::clamp<long long>(n, 0, 100000)); }
 
 }  // namespace

@@ -26,7 +26,36 @@ std::optional<SavedGame> ReadRecord(TextReader& in) {
   return game;
 }
 
+constexpr int kScoreFactorSlot = 26;  // the one slot with halves
+
+struct SlotRange {
+  int first, last;
+  double low, high;
+};
+
+// The ranges written beside LoadedSlot.
+constexpr SlotRange kLoadedRanges[] = {
+    {1, 1, 1, 9999},         {2, 3, 0, 999999},
+    {4, 4, 0, 9999},         {5, 5, 0, 999},
+    {6, 6, 0, 2147483647.0}, {7, 8, 0, 999999},
+    {25, 25, 0, 9},          {kScoreFactorSlot, kScoreFactorSlot, 0, 8.5},
+    {27, 27, 0, 13},         {28, 28, 0, 75},
+    {29, 29, 0, 999999},
+};
+
 }  // namespace
+
+double LoadedSlot(int n, double v) {
+  // A challenge flag: any whole number but 0 is a stage already offered.
+  if (n >= 9 && n <= 16) return std::isnan(v) || std::floor(v) == 0 ? 0 : 1;
+  for (const SlotRange& r : kLoadedRanges) {
+    if (n < r.first || n > r.last) continue;
+    if (n != kScoreFactorSlot) v = std::floor(v);
+    if (!(v >= r.low)) return r.low;  // also not a number
+    return v > r.high ? r.high : v;
+  }
+  return v;  // a reserved slot, carried as it is
+}
 
 SavedGame SavedGame::Of(std::string description, const PlayerRecord& player) {
   SavedGame game;
@@ -36,7 +65,7 @@ SavedGame SavedGame::Of(std::string description, const PlayerRecord& player) {
 }
 
 void SavedGame::CopyTo(PlayerRecord& player) const {
-  for (int n = 1; n <= kPlayerSlots; ++n) player.SetSlot(n, slots[n]);
+  for (int n = 1; n <= kPlayerSlots; ++n) player.SetSlot(n, LoadedSlot(n, slots[n]));
 }
 
 SavedGamesFile ParseSavedGames(TextReader& whole) {

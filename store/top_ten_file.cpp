@@ -7,8 +7,7 @@
 
 namespace kelmo {
 
-void ParseTopTen(GameState& s, TextReader& whole) {
-  TextReader in = UpToOverlongLine(whole);
+void ParseTopTen(GameState& s, TextReader& in) {
   for (int i = 1; i <= kTopTenPlaces + 2; ++i) {
     s.topNames[i].clear();
     s.topScores[i] = 0;
@@ -16,6 +15,8 @@ void ParseTopTen(GameState& s, TextReader& whole) {
   }
   for (int i = 1; i <= kTopTenPlaces; ++i) {
     s.topNames[i] = in.ReadItem().value_or("");
+    // A damaged line keeps what the table shows of it; the places after it are read on.
+    if (s.topNames[i].size() > kLongestFileLine) s.topNames[i].resize(kTopTenNameLength);
     s.topScores[i] = in.ReadNumber().value_or(0);
     s.topLevels[i] = in.ReadNumber().value_or(0);
   }

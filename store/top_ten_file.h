@@ -13,8 +13,9 @@ enum class TopTenRead {
   kUnreadable,  // there but could not be read: every place empty, and the file must be kept
 };
 
-// Fills slots 1..10 of the TopTenTable from the lines up to the first overlong one; a place
-// they do not hold, or a number line without a number, reads as the empty name, 0 and 0.
+// Fills slots 1..10 of the TopTenTable; a place the file does not hold, or a number line
+// without a number, reads as the empty name, 0 and 0. A name line longer than any the game
+// writes is cut to the longest name, so that a rewrite keeps every place.
 void ParseTopTen(GameState& s, TextReader& in);
 TopTenRead ReadTopTen(Game& g);
 // Slots 1..10 as the file holds them: name, score, level.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/headless.h"
+#include "platform/number_format.h"
 #include "state/game.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"
@@ -112,6 +113,20 @@ void CheckWritten(const std::string& text, std::size_t games, Run& r) {
   CHECK(FormatSavedGames(again.games).Contents() == text);
 }
 
+// The places among the first `places` of a top-ten file that certainly hold a name: a name
+// line with a character other than a space or a carriage return.
+int NamedPlaces(const std::string& text, int places) {
+  int named = 0;
+  std::size_t from = 0;
+  for (int line = 0; line < 3 * places && from < text.size(); ++line) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    if (line % 3 == 0 && text.find_first_not_of(" \r", from) < end) ++named;
+    from = end + 1;
+  }
+  return named;
+}
+
 }  // namespace
 
 int FuzzSavedGames(const std::uint8_t* data, std::size_t size) {
@@ -131,8 +146,9 @@ int FuzzSavedGames(const std::uint8_t* data, std::size_t size) {
       CHECK(LoadSavedGame(r.g, k, p, listed));
       const PlayerRecord& player = r.g.s.players[p];
       CHECK(r.g.s.gameDescriptions[k] == file.games[k - 1].description);
-      CHECK(player.score == std::floor(file.games[k - 1].slots[6]));
-      CHECK(player.scoreFactor == file.games[k - 1].slots[26]);
+      for (int n = 1; n <= kPlayerSlots; ++n) {
+        CHECK(player.Slot(n) == LoadedSlot(n, file.games[k - 1].slots[n]));
+      }
       CHECK(r.g.s.lastTopTenScore[p] == player.score);
     }
     CHECK(Get(kSavedGamesFile) == original);  // reading changes nothing
@@ -183,6 +199,7 @@ int FuzzTopTen(const std::uint8_t* data, std::size_t size) {
   r.g.s.players[2].score = score;
   r.g.s.players[2].level = 7;
   const int place = TopTenPlace(r.g);
+  const GameState before = r.g.s;  // the places as read, the candidate inserted
   CHECK(place >= 1 && place <= 11);
   CHECK(r.g.s.topScores[place] == score);
   if (place > 1) CHECK(!(r.g.s.topScores[place - 1] < score));
@@ -202,6 +219,16 @@ int FuzzTopTen(const std::uint8_t* data, std::size_t size) {
     GameState s;
     ParseTopTen(s, *in);
     CHECK(s.topNames[place] == "Zed");
+    // Every place is written back: a damaged file loses none of them but place 10, which
+    // the new entry pushes out.
+    int named = 0;
+    for (int i = 1; i <= kTopTenPlaces; ++i) named += !s.topNames[i].empty();
+    CHECK(named >= NamedPlaces(original, kTopTenPlaces - 1) + 1);
+    for (int i = 1; i <= kTopTenPlaces; ++i) {
+      CHECK(FormatNumber(s.topScores[i]) == FormatNumber(before.topScores[i]));
+      CHECK(FormatNumber(s.topLevels[i]) == FormatNumber(before.topLevels[i]));
+      if (i != place) CHECK(s.topNames[i] == before.topNames[i]);
+    }
     CHECK(FormatTopTen(s).Contents() == now);
     std::size_t lines = 0;
     for (std::size_t i = 0; i + 1 < now.size(); ++i) lines += now[i] == '\r' && now[i + 1] == '\n';

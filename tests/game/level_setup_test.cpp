@@ -148,14 +148,18 @@ struct SizeCase {
 };
 
 TEST(SetUpLevel, BoxesShrinkAndTheTailGrowsWithTheLevel) {
+  // A damaged saved game's level below 1 is played as level 1.
   const SizeCase cases[] = {{1, 27, 80},    {5, 23, 400},   {10, 18, 800},  {12, 16, 960},
-                            {13, 16, 1040}, {28, 16, 2240}, {29, 16, 2290}, {100, 16, 2290}};
+                            {13, 16, 1040}, {28, 16, 2240}, {29, 16, 2290}, {100, 16, 2290},
+                            {0, 27, 80},    {-5, 27, 80}};
   for (const SizeCase& c : cases) {
     Harness h;
-    SetPlayer(h, c.level).challengeDone.fill(1);
+    PlayerRecord& p = SetPlayer(h, c.level);
+    p.challengeDone.fill(1);
     RunSetUp(h);
     EXPECT_EQ(h.g.s.boxSize, c.boxSize) << c.level;
     EXPECT_EQ(h.g.s.tailLength, c.tailLength) << c.level;
+    EXPECT_EQ(p.level, std::max(c.level, 1));
   }
 }
 

@@ -169,7 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"no disc yet", 27, 16, 273, 13, 4, 5, 2, 2, 0, 295, 345, 4},
         LevelCase{"first disc", 28, 16, 272, 13, 4, 5, 3, 3, 1, 295, 345, 4},
         LevelCase{"discs", 40, 16, 260, 19, 4, 9, 7, 7, 3, 295, 345, 4},
-        LevelCase{"level 100", 100, 16, 200, 49, 4, 29, 27, 27, 15, 295, 345, 4}),
+        LevelCase{"level 100", 100, 16, 200, 49, 4, 29, 27, 27, 15, 295, 345, 4},
+        // Beyond any game: no red box, and no kind drawn more than 100,000 times.
+        LevelCase{"a level of a damaged saved game", 500028, 16, 0, 100000, 4, 100000, 100000,
+                  100000, 100000, 295, 345, 4}),
     test::CaseName{});
 
 TEST(DrawPlayfield, TheSeedDecidesTheLayout) {

@@ -43,11 +43,17 @@ std::string Num(double v) {
   return " " + (whole == 0 ? std::string() : std::to_string(whole)) + ".5 ";
 }
 
-// A record with a different value in every slot.
+// A record with a different value in every slot that loads as it is (the challenge flags
+// alternate, the difficulty values are those of one difficulty).
 PlayerRecord Sample(int seed) {
   PlayerRecord r;
   for (int n = 1; n <= kPlayerSlots; ++n) r.SetSlot(n, seed * 100 + n);
+  r.heldTime = seed + 5;
+  for (int theme = 9; theme <= 16; ++theme) r.ChallengeDone(theme) = (seed + theme) % 2;
+  r.difficulty = seed + 1;
   r.scoreFactor = seed + 0.5;
+  r.streakTime = 12 - seed;
+  r.timeCap = 70 - 5 * seed;
   return r;
 }
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
 #include "store/saved_games.h"
+#include "store/saved_games_file.h"
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"
 
@@ -216,6 +218,115 @@ INSTANTIATE_TEST_SUITE_P(
             WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1, "Game 2" + std::string(10000, 'x')),
             1, false}),
     test::CaseName());
+
+// A damaged or edited file: each slot is loaded within the range the game's arithmetic can
+// take, at both ends of it, and the file itself stays as it was.
+struct Loaded {
+  int slot;
+  std::string text;  // the value line in the file
+  double loaded;
+};
+
+TEST(SavedGames, LoadingBringsEachSlotIntoItsRange) {
+  const Loaded cases[] = {
+      {1, " 0 ", 1},
+      {1, "-5 ", 1},
+      {1, " 9999 ", 9999},
+      {1, " 10000 ", 9999},
+      {1, " 2147483646 ", 9999},
+      {2, " 999999 ", 999999},
+      {2, " 2147483646 ", 999999},
+      {2, "-4 ", 0},
+      {3, " 1000000 ", 999999},
+      {3, "-1 ", 0},
+      {4, " 9999 ", 9999},
+      {4, " 10000 ", 9999},
+      {4, "-3 ", 0},
+      {5, " 999 ", 999},
+      {5, " 1000 ", 999},
+      {5, "-7 ", 0},
+      {6, " 2147483646 ", 2147483646},
+      {6, "-1105031704 ", 0},
+      {7, " 1000000 ", 999999},
+      {7, "-2 ", 0},
+      {8, " 1000000 ", 999999},
+      {8, "-2 ", 0},
+      {9, " 1 ", 1},
+      {9, " 7 ", 1},
+      {12, "-1 ", 1},
+      {16, " .5 ", 0},
+      {17, " 123456.5 ", 123456.5},
+      {24, "-2147483646 ", -2147483646},
+      {25, " 9 ", 9},
+      {25, " 10 ", 9},
+      {25, " 600000000 ", 9},
+      {25, "-2000000 ", 0},
+      {25, " 4.7 ", 4},
+      {26, " 8.5 ", 8.5},
+      {26, " 9 ", 8.5},
+      {26, " 3.25 ", 3.25},
+      {26, "-.5 ", 0},
+      {27, " 13 ", 13},
+      {27, " 14 ", 13},
+      {27, "-1000000000 ", 0},
+      {28, " 75 ", 75},
+      {28, " 76 ", 75},
+      {28, "-5 ", 0},
+      {29, " 999999 ", 999999},
+      {29, " 1000000 ", 999999},
+      {29, "-1000000000 ", 0},
+      {30, " 2147483646 ", 2147483646},
+  };
+  const PlayerRecord sane = SamplePlayer(1);
+  for (const Loaded& c : cases) {
+    SCOPED_TRACE("slot " + std::to_string(c.slot) + ":" + c.text);
+    Harness h;
+    // Line 1 is the count, line 2 the description, then slot n on line n + 2.
+    const std::string file = WithValueLine(SavedGamesText({{"damaged", sane}}), c.slot + 2, c.text);
+    h.WriteFile(kSavedGamesFile, file);
+    h.Run([](Game& g) { EXPECT_TRUE(LoadSavedGame(g, 1, 1, 1)); });
+    PlayerRecord expected = sane;
+    expected.SetSlot(c.slot, c.loaded);
+    EXPECT_EQ(h.g.s.players[1], expected);
+    EXPECT_EQ(h.g.s.players[1].Slot(c.slot), c.loaded);
+    EXPECT_EQ(h.g.s.lastTopTenScore[1], expected.score);
+    EXPECT_EQ(h.FileText(kSavedGamesFile), file);
+  }
+}
+
+// The reader takes no "nan" or "inf" from a file, but the ranges hold for them all the same:
+// a cast of either to int is undefined.
+TEST(SavedGames, ANumberThatIsNoneOrEndlessLoadsAtAnEndOfItsRange) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(LoadedSlot(1, kNaN), 1);
+  EXPECT_EQ(LoadedSlot(1, kInf), 9999);
+  EXPECT_EQ(LoadedSlot(1, -kInf), 1);
+  EXPECT_EQ(LoadedSlot(6, kNaN), 0);
+  EXPECT_EQ(LoadedSlot(6, kInf), 2147483647);
+  EXPECT_EQ(LoadedSlot(9, kNaN), 0);
+  EXPECT_EQ(LoadedSlot(9, kInf), 1);
+  EXPECT_EQ(LoadedSlot(26, kNaN), 0);
+  EXPECT_EQ(LoadedSlot(26, kInf), 8.5);
+  EXPECT_EQ(LoadedSlot(26, -kInf), 0);
+  EXPECT_EQ(LoadedSlot(29, kNaN), 0);
+}
+
+// What a player might type into the file by hand comes back exactly.
+TEST(SavedGames, ASaneEditedGameLoadsAsItStands) {
+  PlayerRecord edited = SamplePlayer(4);
+  edited.level = 80;
+  edited.lives = 99;
+  edited.score = 1000000;
+  edited.hearts = 99;
+  edited.winStreak = 500;
+  edited.challengeDone.fill(0);
+  Harness h;
+  h.WriteFile(kSavedGamesFile, SavedGamesText({{"edited", edited}}));
+  h.Run([](Game& g) { EXPECT_TRUE(LoadSavedGame(g, 1, 2, 1)); });
+  EXPECT_EQ(h.g.s.players[2], edited);
+  EXPECT_EQ(h.g.s.lastTopTenScore[2], 1000000);
+}
 
 TEST(SavedGames, UnreadableFileIsListedAsEmptyAndLeftAlone) {
   Harness h;

@@ -38,11 +38,17 @@ inline std::string TopTenText(std::vector<Place> places) {
 
 inline std::string ErasedTopTenText() { return TopTenText({}); }
 
-// A player with a different value in every slot, a scoreFactor with a half among them.
+// A player with a different value in every slot that loads as it is (the challenge flags
+// alternate, the difficulty values are those of one difficulty), a scoreFactor with a half.
 inline PlayerRecord SamplePlayer(int seed) {
   PlayerRecord r;
   for (int n = 1; n <= kPlayerSlots; ++n) r.SetSlot(n, seed * 100 + n);
-  r.scoreFactor = seed % 9 + 0.5;
+  r.heldTime = seed + 5;
+  for (int theme = 9; theme <= 16; ++theme) r.ChallengeDone(theme) = (seed + theme) % 2;
+  r.difficulty = seed % 9 + 1;
+  r.scoreFactor = r.difficulty - 0.5;
+  r.streakTime = 13 - r.difficulty;
+  r.timeCap = 75 - 5 * r.difficulty;
   return r;
 }
 

@@ -220,18 +220,44 @@ TEST_P(TopTenDamaged, ReadsWhatCanBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TopTenDamaged,
-    ::testing::Values(DamagedTopTen{"LF line ends, no last line end", "ANN\n 50 \n 3\nBO\n 40",
-                                    "ANN", 50, 3, "BO", 40},
-                      DamagedTopTen{"score that is not a number",
-                                    "ANN\r\nlots\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3, "BO", 40},
-                      DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n",
-                                    "ANN", 50, 3, "", 0},
-                      DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
-                      DamagedTopTen{
-                          "a line of 10,000 characters ends the file",
-                          "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n",
-                          "ANN", 50, 3, "", 0}),
+    ::testing::Values(
+        DamagedTopTen{"LF line ends, no last line end", "ANN\n 50 \n 3\nBO\n 40", "ANN", 50, 3,
+                      "BO", 40},
+        DamagedTopTen{"score that is not a number", "ANN\r\nlots\r\n 3 \r\nBO\r\n 40 \r\n", "ANN",
+                      0, 3, "BO", 40},
+        DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n", "ANN", 50, 3,
+                      "", 0},
+        DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
+        DamagedTopTen{"a name line of 10,000 characters is cut to a name and read past",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n", "ANN",
+                      50, 3, std::string(15, 'B'), 40},
+        DamagedTopTen{"a number line of 10,000 characters is read as its number",
+                      "ANN\r\n 50" + std::string(10000, ' ') + "x\r\n 3 \r\nBO\r\n 40 \r\n", "ANN",
+                      50, 3, "BO", 40}),
     test::CaseName());
+
+// A damaged name at place 2 costs no place when a new entry rewrites the file: it keeps what
+// the table shows of it, and every place after it stays.
+TEST(TopTen, ALongLineLosesNoPlaceWhenTheFileIsRewritten) {
+  const std::string longName(300, 'L');
+  Harness h;
+  h.WriteFile(
+      kTopTenFile,
+      TopTenText(
+          {{"ANNA", 9000, 20}, {longName, 7000, 15}, {"CARL", 5000, 12}, {"DORA", 3000, 9}}));
+  SetPlayer(h, 1, 6000, 11);
+  h.backend.TypeText("NEW\r");
+  ASSERT_EQ(h.Run(TopTenScreen), Ended::kReturned);
+  EXPECT_EQ(h.Row(14, 25, 15), std::string(15, 'L'));
+  EXPECT_EQ(h.Row(15, 25, 4), "NEW ");
+  std::vector<Place> after = {{"ANNA", 9000, 20},
+                              {std::string(15, 'L'), 7000, 15},
+                              {"NEW", 6000, 11},
+                              {"CARL", 5000, 12},
+                              {"DORA", 3000, 9}};
+  after.resize(10, Place{"", 0, 0});
+  EXPECT_EQ(h.FileText(kTopTenFile), TopTenText(after));
+}
 
 TEST(TopTen, ClearAsksAndErasesOnlyOnYes) {
   const std::string table = TopTenText({{"ANNA", 9000, 20}});
