@@ -1,6 +1,9 @@
 #include "platform/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace kelmo {
 
@@ -49,7 +52,47 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   return true;
 }
 
+// Xlib's error handlers are the program's, not the connection's; these stay set until it ends.
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using IoErrorHandler = int (*)(Display*);
+using GetErrorText = int (*)(Display*, int, char*, int);
+GetErrorText getErrorText = nullptr;
+
+[[noreturn]] void EndWith(const char* line) {
+  std::fprintf(stderr, "kelmo: %s\n", line);
+  std::fflush(stderr);
+  // Nothing of the window system can be taken down any more; exit() would try.
+  _exit(1);
+}
+
+int OnX11Error(Display* display, XErrorEvent* e) {
+  char name[128] = "";
+  if (getErrorText) getErrorText(display, e->error_code, name, sizeof name);
+  char line[256];
+  std::snprintf(line, sizeof line, "the window system refused a request (%s); the game ends",
+                name[0] ? name : "unknown error");
+  EndWith(line);
+}
+
+int OnX11IoError(Display*) { EndWith("the connection to the display was lost; the game ends"); }
+
 }  // namespace
+
+void EndOnX11Errors(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  // Kept loaded: the handlers may run at any time until the program ends.
+  void* library = SDL_LoadObject("libX11.so.6");
+  if (!library) return;
+  auto setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(
+      SDL_LoadFunction(library, "XSetErrorHandler"));
+  auto setIoErrorHandler = reinterpret_cast<IoErrorHandler (*)(IoErrorHandler)>(
+      SDL_LoadFunction(library, "XSetIOErrorHandler"));
+  getErrorText = reinterpret_cast<GetErrorText>(SDL_LoadFunction(library, "XGetErrorText"));
+  if (setErrorHandler) setErrorHandler(OnX11Error);
+  if (setIoErrorHandler) setIoErrorHandler(OnX11IoError);
+}
 
 bool FullScreenByWindowManager(SDL_Window* window) {
   Display* display = nullptr;
@@ -85,6 +128,8 @@ SDL_Point WindowPosition(SDL_Window* window) {
 }
 
 #else
+
+void EndOnX11Errors(SDL_Window*) {}
 
 bool FullScreenByWindowManager(SDL_Window*) { return true; }
 

@@ -13,4 +13,10 @@ bool FullScreenByWindowManager(SDL_Window* window);
 // program (on X11 it ignores one to 0,0 before any other), so on X11 this asks the server.
 SDL_Point WindowPosition(SDL_Window* window);
 
+// Where `window` lives on X11: an X error or a lost connection to the server (the window
+// destroyed by another program, the server gone) ends the program with status 1 and one line
+// on standard error, instead of Xlib's report. The game's files are whole at any moment, so
+// nothing is left to save.
+void EndOnX11Errors(SDL_Window* window);
+
 }  // namespace kelmo

@@ -8,6 +8,9 @@ for tool in Xvfb xdotool xwd; do
   fi
 done
 
+# A sanitizer build run by hand: the system's own leaks are not the game's (ctest sets this).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-print_suppressions=0:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp}
+
 work=$(mktemp -d)
 xvfb_pid= app_pid=
 cleanup() {
