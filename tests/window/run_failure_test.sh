@@ -39,10 +39,12 @@ find_game_window() {
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^KELMO$' | head -n1)
   [ -n "$window" ] || fail "no window titled KELMO"
 }
-find_game_window
 # The box is the top-level window that declares itself a dialog of the game's window.
 box_of_game() {
   local w
+  # The game's own window is the one of its class; SDL names the class after the program.
+  window=$(xdotool search --onlyvisible --classname '^kelmo$' | head -n1)
+  [ -n "$window" ] || return 1
   for w in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "KELMO".*/\1/p'); do
     if xprop -id "$w" WM_TRANSIENT_FOR | grep -qx "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")"; then
       box=$w
@@ -51,7 +53,8 @@ box_of_game() {
   done
   return 1
 }
-within 10 box_of_game || fail "no message box over the window"
+within 10 box_of_game ||
+  fail "no message box over the window (the game $(kill -0 "$app_pid" && echo runs || echo ended))"
 kill -0 "$app_pid" || fail "the game did not wait for the box to be closed"
 within 10 eval 'xwd -id "$box" -silent >"$work/box.xwd" && "$find_text" "$work/box.xwd" "$message" >/dev/null' ||
   fail "the box does not show \"$message\""
