@@ -8,6 +8,9 @@ set -uo pipefail
 kelmo=$1 x11_close=$2 find_text=$3
 source "$(dirname "$0")/xvfb.sh"
 command -v xprop >/dev/null || { echo "SKIP: xprop is not installed (Debian package x11-utils)"; exit 77; }
+# SDL draws its message box with the server's fonts; Xvfb has none of its own to offer.
+xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-iso8859-1' 2>/dev/null | grep -q . ||
+  { echo "SKIP: the X server has no fonts for a message box (Debian package xfonts-base)"; exit 77; }
 
 # The game, run in the directory $work/$1, its output in $work/$1.out and $work/$1.err.
 start_game() {
