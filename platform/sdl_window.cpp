@@ -116,6 +116,7 @@ struct SdlWindow::Impl {
 };
 
 SdlWindow::Impl::~Impl() {
+  IgnoreX11Errors();
   audio.reset();
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -138,6 +139,7 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
   // Without a display SDL would fall back to drivers that show nothing; a game nobody can
   // see must not start unless they were asked for by name.
   const bool asked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+  CatchX11Errors();
   if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversThatShow().c_str());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (!asked && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
