@@ -145,6 +145,8 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
     if (!asked && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
       throw std::runtime_error(
           "no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set)");
+    if (!asked && Set("DISPLAY"))
+      throw Failure(std::string("cannot open a window on the display ") + std::getenv("DISPLAY"));
     throw Failure("cannot open a window");
   }
   w.video = true;
