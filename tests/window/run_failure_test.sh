@@ -56,8 +56,10 @@ box_of_game() {
   done
   return 1
 }
-within 10 box_of_game ||
+within 10 box_of_game || {
+  cp "$game.err" "$work/app.log"
   fail "no message box over the window (the game $(kill -0 "$app_pid" && echo runs || echo ended))"
+}
 kill -0 "$app_pid" || fail "the game did not wait for the box to be closed"
 within 10 eval 'xwd -id "$box" -silent >"$work/box.xwd" && "$find_text" "$work/box.xwd" "$message" >/dev/null' ||
   fail "the box does not show \"$message\""
