@@ -6,6 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -42,6 +44,28 @@ constexpr double kPumpInterval = 0.001;
 
 std::runtime_error Failure(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL's video drivers that can show a window here, in SDL's order. Those that show nothing
+// are left out, and so is Wayland where it cannot connect at all: libwayland would first
+// print a complaint of its own about XDG_RUNTIME_DIR.
+std::string DriversThatShow() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool waylandReachable =
+      Set("XDG_RUNTIME_DIR") || Set("WAYLAND_SOCKET") || (wayland && wayland[0] == '/');
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandReachable) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  return list;
 }
 
 }  // namespace
@@ -92,6 +116,7 @@ struct SdlWindow::Impl {
 };
 
 SdlWindow::Impl::~Impl() {
+  IgnoreX11Errors();
   audio.reset();
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -111,15 +136,20 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour, where a renderer is used
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");          // the pace is ours
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game mode
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw Failure("cannot open a window");
+  // Without a display SDL would fall back to drivers that show nothing; a game nobody can
+  // see must not start unless they were asked for by name.
+  const bool asked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+  CatchX11Errors();
+  if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversThatShow().c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!asked && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+      throw std::runtime_error(
+          "no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set)");
+    if (!asked && Set("DISPLAY"))
+      throw Failure(std::string("cannot open a window on the display ") + std::getenv("DISPLAY"));
+    throw Failure("cannot open a window");
+  }
   w.video = true;
-  // Without a display SDL falls back to drivers that show nothing; a game nobody can see
-  // must not start unless they were asked for by name.
-  const std::string driver = SDL_GetCurrentVideoDriver();
-  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
-      SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr)
-    throw std::runtime_error(
-        "no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set)");
 
   if (scale <= 0) {
     SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
@@ -132,6 +162,7 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
                               kScreenWidth * scale, kScreenHeight * scale,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w.window) throw Failure("cannot open a window");
+  EndOnX11Errors(w.window);
   SDL_SetWindowMinimumSize(w.window, kScreenWidth, kScreenHeight);
   w.SetIcon();
   SDL_ShowCursor(SDL_DISABLE);  // over the window only
@@ -399,5 +430,13 @@ double SdlWindow::Advance(double model, Platform& p) {
 }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) { impl_->audio->Play(notes); }
+
+void SdlWindow::ShowError(const std::string& text) {
+  // The program is ending: a signal to end it must not wait for the box (SDL would only queue
+  // a quit event that nobody reads).
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "KELMO", text.c_str(), impl_->window);
+}
 
 }  // namespace kelmo

@@ -20,6 +20,8 @@ class SdlWindow : public Backend {
   // The seconds of the day at which the window opened.
   double ClockOrigin() const override { return origin_; }
   void PlayNotes(const std::vector<Note>& notes) override;
+  // Shows `text` in a message box over the window and waits until the player closes it.
+  void ShowError(const std::string& text);
 
  private:
   struct Impl;

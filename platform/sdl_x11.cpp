@@ -1,6 +1,9 @@
 #include "platform/sdl_x11.h"
 
 #include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace kelmo {
 
@@ -49,7 +52,63 @@ bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
   return true;
 }
 
+// Xlib's error handlers are the program's, not the connection's; these stay set until it ends.
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using IoErrorHandler = int (*)(Display*);
+using GetErrorText = int (*)(Display*, int, char*, int);
+ErrorHandler (*setErrorHandler)(ErrorHandler) = nullptr;
+IoErrorHandler (*setIoErrorHandler)(IoErrorHandler) = nullptr;
+GetErrorText getErrorText = nullptr;
+Display* watched = nullptr;  // the window's connection
+bool ending = false;
+
+[[noreturn]] void EndWith(const char* line) {
+  std::fprintf(stderr, "kelmo: %s\n", line);
+  std::fflush(stderr);
+  // Nothing of the window system can be taken down any more; exit() would try.
+  _exit(1);
+}
+
+int OnX11Error(Display* display, XErrorEvent* e) {
+  // SDL's second connection only wakes a waiting thread with an event sent to the window;
+  // that fails once the window is gone, and SDL itself counts it as nothing.
+  if (ending || (watched && display != watched)) return 0;
+  char name[128] = "";
+  if (getErrorText) getErrorText(display, e->error_code, name, sizeof name);
+  char line[256];
+  std::snprintf(line, sizeof line, "the window system refused a request (%s); the game ends",
+                name[0] ? name : "unknown error");
+  EndWith(line);
+}
+
+int OnX11IoError(Display*) { EndWith("the connection to the display was lost; the game ends"); }
+
+void SetHandlers() {
+  if (setErrorHandler) setErrorHandler(OnX11Error);
+  if (setIoErrorHandler) setIoErrorHandler(OnX11IoError);
+}
+
 }  // namespace
+
+void CatchX11Errors() {
+  // Kept loaded: the handlers may run at any time until the program ends.
+  void* library = SDL_LoadObject("libX11.so.6");
+  if (!library) return;  // no X11 here
+  setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(
+      SDL_LoadFunction(library, "XSetErrorHandler"));
+  setIoErrorHandler = reinterpret_cast<IoErrorHandler (*)(IoErrorHandler)>(
+      SDL_LoadFunction(library, "XSetIOErrorHandler"));
+  getErrorText = reinterpret_cast<GetErrorText>(SDL_LoadFunction(library, "XGetErrorText"));
+  SetHandlers();
+}
+
+void EndOnX11Errors(SDL_Window* window) {
+  Window xwindow = 0;
+  if (!X11Of(window, watched, xwindow)) return;
+  SetHandlers();  // over SDL's own, which would hand the error on to Xlib's report
+}
+
+void IgnoreX11Errors() { ending = true; }
 
 bool FullScreenByWindowManager(SDL_Window* window) {
   Display* display = nullptr;
@@ -85,6 +144,10 @@ SDL_Point WindowPosition(SDL_Window* window) {
 }
 
 #else
+
+void CatchX11Errors() {}
+void EndOnX11Errors(SDL_Window*) {}
+void IgnoreX11Errors() {}
 
 bool FullScreenByWindowManager(SDL_Window*) { return true; }
 

@@ -161,9 +161,16 @@ struct Xlib {
     Load(internAtom, "XInternAtom");
     Load(getWindowProperty, "XGetWindowProperty");
     Load(free, "XFree");
+    Load(closeDisplay, "XCloseDisplay");
     display = openDisplay(nullptr);
     if (!display) throw std::runtime_error("cannot open the display");
   }
+  ~Xlib() {
+    if (display) closeDisplay(display);
+    SDL_UnloadObject(library);
+  }
+  Xlib(const Xlib&) = delete;
+  Xlib& operator=(const Xlib&) = delete;
   template <typename F>
   void Load(F& f, const char* name) {
     f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
@@ -181,6 +188,7 @@ struct Xlib {
   int (*getWindowProperty)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
                            unsigned long*, unsigned long*, unsigned char**) = nullptr;
   int (*free)(void*) = nullptr;
+  int (*closeDisplay)(Display*) = nullptr;
 };
 
 std::string Id(Window w) {

@@ -8,6 +8,9 @@ for tool in Xvfb xdotool xwd; do
   fi
 done
 
+# A sanitizer build run by hand: the system's own leaks are not the game's (ctest sets this).
+export LSAN_OPTIONS=${LSAN_OPTIONS:-print_suppressions=0:suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp}
+
 work=$(mktemp -d)
 xvfb_pid= app_pid=
 cleanup() {
@@ -37,8 +40,9 @@ within() {
   done
 }
 
-# The server picks a free display itself and tells its number.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The server picks a free display itself and tells its number. Without -noreset it starts
+# afresh whenever its last client leaves, and refuses a program that connects meanwhile.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 within 10 test -s "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=:$(head -n1 "$work/display")
