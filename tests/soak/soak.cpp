@@ -358,6 +358,7 @@ int Usage() {
                "  --seconds N     start no run after N seconds of wall time\n"
                "  --games N       play N runs (from start-up to the program's end)\n"
                "  --first-seed S  seeds S, S+1, ... (default 1)\n"
+               "  --run-seconds N a run taking more than N seconds of wall time fails (120)\n"
                "  --seed S        play the one run of seed S again, and say what it did\n");
   return 2;
 }
@@ -374,6 +375,8 @@ int Main(int argc, char** argv) {
       o.games = std::atol(value);
     } else if (arg == "--first-seed") {
       o.firstSeed = std::strtoull(value, nullptr, 10);
+    } else if (arg == "--run-seconds") {
+      o.runWallBound = std::atof(value);
     } else if (arg == "--seed") {
       o.firstSeed = std::strtoull(value, nullptr, 10);
       o.replay = true;
