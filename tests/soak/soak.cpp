@@ -33,11 +33,16 @@
 #include "tests/support/harness.h"
 
 #if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
+#if __has_include(<sanitizer/common_interface_defs.h>) && __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 #define KELMO_SOAK_HAS_SANITIZER_API 1
 #endif
 #endif
+
+// UndefinedBehaviorSanitizer keeps its own death callback: it aborts instead, so that the
+// handler of SIGABRT can name the seed.
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:print_stacktrace=1"; }
 
 namespace kelmo::soak {
 namespace {
@@ -65,11 +70,21 @@ void PrintReplay(const char* what) {
 
 void OnSanitizerDeath() { PrintReplay("the sanitizer report above"); }
 
+void OnAbort(int signal) {
+  PrintReplay("aborted (a sanitizer report above)");
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 void OnSpinSignal(int) {
   // The main thread's stack: where it spins.
+#ifdef KELMO_SOAK_HAS_SANITIZER_API
+  __sanitizer_print_stack_trace();
+#else
   void* frames[64];
   const int n = backtrace(frames, 64);
   backtrace_symbols_fd(frames, n, STDERR_FILENO);
+#endif
   _exit(3);
 }
 
@@ -129,7 +144,11 @@ class Watchdog {
 };
 
 // The game's own turn operations, counting what they did.
+std::string CheckFiles(Game& g);
+
 void SoakTitleMenus(Game& g) {
+  // Whatever the last game wrote must read back whole before the next one starts.
+  if (const std::string files = CheckFiles(g); !files.empty()) throw Fault{files};
   currentPlayer->phase = Phase::kTitle;
   RunTitleMenus(g);
   Counts& c = *currentCounts;
@@ -325,6 +344,16 @@ RunResult PlayRun(std::uint64_t seed, Counts& counts, Watchdog& watchdog, bool t
     const std::string files = CheckFiles(h.g);
     if (!files.empty()) result = {true, files};
   }
+#ifdef KELMO_SOAK_HAS_SANITIZER_API
+  // What the run left allocated, with the run's own objects still alive; the report of
+  // LeakSanitizer comes before the seed.
+  // The check reports every leak left so far, so only the first run that leaks is named.
+  static bool leaked = false;
+  if (!leaked && __lsan_do_recoverable_leak_check() != 0) {
+    leaked = true;
+    if (!result.failed) result = {true, "memory leaked (LeakSanitizer's report above)"};
+  }
+#endif
   run.modelledSeconds = h.platform.clock.Model();
   counts.Add(run);
   currentHarness = nullptr;
@@ -389,6 +418,7 @@ int Main(int argc, char** argv) {
 #ifdef KELMO_SOAK_HAS_SANITIZER_API
   __sanitizer_set_death_callback(OnSanitizerDeath);
 #endif
+  std::signal(SIGABRT, OnAbort);
   const auto start = std::chrono::steady_clock::now();
   const auto wall = [&start] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
