@@ -32,17 +32,15 @@
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>) && __has_include(<sanitizer/lsan_interface.h>)
+// Built with the sanitizers: their interface is there to ask for leaks and stacks.
+#ifdef KELMO_SOAK_SANITIZED
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
-#define KELMO_SOAK_HAS_SANITIZER_API 1
-#endif
-#endif
 
 // UndefinedBehaviorSanitizer keeps its own death callback: it aborts instead, so that the
 // handler of SIGABRT can name the seed.
 extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:print_stacktrace=1"; }
+#endif
 
 namespace kelmo::soak {
 namespace {
@@ -68,7 +66,9 @@ void PrintReplay(const char* what) {
                static_cast<unsigned long long>(currentSeed.load()));
 }
 
+#ifdef KELMO_SOAK_SANITIZED
 void OnSanitizerDeath() { PrintReplay("the sanitizer report above"); }
+#endif
 
 void OnAbort(int signal) {
   PrintReplay("aborted (a sanitizer report above)");
@@ -78,7 +78,7 @@ void OnAbort(int signal) {
 
 void OnSpinSignal(int) {
   // The main thread's stack: where it spins.
-#ifdef KELMO_SOAK_HAS_SANITIZER_API
+#ifdef KELMO_SOAK_SANITIZED
   __sanitizer_print_stack_trace();
 #else
   void* frames[64];
@@ -344,7 +344,7 @@ RunResult PlayRun(std::uint64_t seed, Counts& counts, Watchdog& watchdog, bool t
     const std::string files = CheckFiles(h.g);
     if (!files.empty()) result = {true, files};
   }
-#ifdef KELMO_SOAK_HAS_SANITIZER_API
+#ifdef KELMO_SOAK_SANITIZED
   // What the run left allocated, with the run's own objects still alive; the report of
   // LeakSanitizer comes before the seed.
   // The check reports every leak left so far, so only the first run that leaks is named.
@@ -415,7 +415,7 @@ int Main(int argc, char** argv) {
     }
   }
   if (o.seconds <= 0 && o.games <= 0) return Usage();
-#ifdef KELMO_SOAK_HAS_SANITIZER_API
+#ifdef KELMO_SOAK_SANITIZED
   __sanitizer_set_death_callback(OnSanitizerDeath);
 #endif
   std::signal(SIGABRT, OnAbort);
