@@ -85,6 +85,14 @@ const std::vector<std::string> kTexts = {
 const std::vector<std::pair<std::string, int>> kRerunKeys = {
     {"x", 3}, {",", 1}, {"\"", 1}, {keys::kEscape, 1}, {keys::kEnter, 1}, {"5", 1}};
 
+// The window of a challenge stage, away from the grey that kills and the purple that throws
+// the snake anywhere.
+Meet AtStageWindow(int colour, int, int) {
+  if (colour == 2) return Meet::kGoal;
+  return colour == 5 || colour == 8 ? Meet::kAvoid : Meet::kStop;
+}
+
+// Backwards Land asks for the arrow opposite to the way wanted.
 std::string Reversed(const std::string& arrow) {
   if (arrow == keys::kUp) return keys::kDown;
   if (arrow == keys::kDown) return keys::kUp;
@@ -280,13 +288,8 @@ void SoakPlayer::Observe(Kind kind, const Video& v) {
   }
 }
 
-std::vector<std::string> SoakPlayer::Steered(const Video& v, int first, int last, bool backwards) {
+std::vector<std::string> SoakPlayer::Steered(const Video& v, const test::Aim& aim, bool backwards) {
   const GameState& s = h_.g.s;
-  const Aim aim = first == 0 ? Aim([](int c, int, int) {
-    if (c == 2) return Meet::kGoal;
-    return c == 5 || c == 8 ? Meet::kAvoid : Meet::kStop;
-  })
-                             : test::AtAnyNumber(first, last);
   const std::optional<std::string> way = test::WayTo(v, s.headX, s.headY, aim);
   if (!way) return {Maybe(0.8) ? Arrow() : AnyKey()};
   return {backwards ? Reversed(*way) : *way};
@@ -451,13 +454,13 @@ std::vector<std::string> SoakPlayer::Choose(Kind kind, const Video& v) {
       return {Pick({{"y", 8}, {"Y", 2}, {keys::kEnter, 2}, {"n", 1}, {"N", 1}})};
     case Kind::kLevel: return AtLevelStop(v);
     case Kind::kPassage:
-      if (wrap || Maybe(0.85)) return Steered(v, 3, 11, false);
+      if (wrap || Maybe(0.85)) return Steered(v, test::AtAnyNumber(3, 11), false);
       return {Maybe(0.7) ? Arrow() : AnyKey()};
     case Kind::kBonus:
-      if (wrap || Maybe(0.85)) return Steered(v, 3, 9, false);
+      if (wrap || Maybe(0.85)) return Steered(v, test::AtAnyNumber(3, 9), false);
       return {Maybe(0.7) ? Arrow() : AnyKey()};
     case Kind::kChallenge:
-      if (wrap || Maybe(skill_)) return Steered(v, 0, 0, h_.g.s.stageTheme == 13);
+      if (wrap || Maybe(skill_)) return Steered(v, AtStageWindow, h_.g.s.stageTheme == 13);
       return {Maybe(0.7) ? Arrow() : AnyKey()};
     case Kind::kContinuePrompt:
     case Kind::kGameStatus:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/harness.h"
+#include "tests/support/scripted_player.h"
 
 namespace kelmo::soak {
 
@@ -112,7 +113,7 @@ class SoakPlayer {
   bool Standing(Kind kind, const Video& v);
   std::vector<std::string> Choose(Kind kind, const Video& v);
   std::vector<std::string> AtLevelStop(const Video& v);
-  std::vector<std::string> Steered(const Video& v, int first, int last, bool backwards);
+  std::vector<std::string> Steered(const Video& v, const test::Aim& aim, bool backwards);
   std::vector<std::string> Text(bool name);
 
   bool Maybe(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
