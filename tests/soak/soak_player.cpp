@@ -122,6 +122,8 @@ const char* SoakPlayer::KindName(Kind k) { return KindNameOf(static_cast<int>(k)
 SoakPlayer::SoakPlayer(test::Harness& h, std::uint64_t seed, Counts& counts)
     : h_(h), counts_(counts), rng_(seed) {
   skill_ = std::uniform_real_distribution<double>(0.35, 0.95)(rng_);
+  // Some players hammer the keyboard while the snake runs, up to a full queue.
+  typeAhead_ = std::array<double, 4>{0.0003, 0.0003, 0.003, 0.03}[Below(4)];
   // The player watches the clock itself; the harness's bound would end long levels.
   h.backend.waitBound = 1e9;
   h.backend.watch = [this](double model, const Platform&) { Look(model); };
@@ -192,7 +194,7 @@ void SoakPlayer::Look(double model) {
   Keyboard& keyboard = h_.platform.keyboard;
   // Now and then a key pressed while the snake runs: taken at the next stop, or dropped when
   // the queue is full.
-  if (kind_ == Kind::kLevel && aheadFree && Maybe(0.0003)) {
+  if (kind_ == Kind::kLevel && aheadFree && Maybe(typeAhead_)) {
     keyboard.Press(Maybe(0.7) ? Arrow() : AnyKey());
     ++counts_.keys;
   }

@@ -129,7 +129,8 @@ class SoakPlayer {
   test::Harness& h_;
   Counts& counts_;
   std::mt19937_64 rng_;
-  double skill_;  // how often the snake is steered rather than given a random key
+  double skill_;      // how often the snake is steered rather than given a random key
+  double typeAhead_;  // the chance of a key at each look while the snake runs
   double model_ = 0;
   std::uint64_t version_ = ~0ull;
   double changedAt_ = 0;  // modelled time of the last change of the screen
