@@ -18,6 +18,9 @@ struct ScriptEnded {
 // sound is only recorded (by Sound).
 class Headless : public Backend {
  public:
+  // `clockOrigin`: the seconds the game's clock reads at the start, as the time of day would.
+  explicit Headless(double clockOrigin = 0) : clockOrigin_(clockOrigin) {}
+
   // Typed as soon as the program next waits for a key.
   void Type(std::string key);
   // Each character of `text` in turn, as Type.
@@ -33,6 +36,7 @@ class Headless : public Backend {
 
   double Advance(double model, Platform& p) override;
   void WantKey(double model, Platform& p) override;
+  double ClockOrigin() const override { return clockOrigin_; }
 
  private:
   struct Scripted {
@@ -41,6 +45,7 @@ class Headless : public Backend {
   };
   void Deliver(double model, Platform& p);
 
+  double clockOrigin_ = 0;
   std::deque<Scripted> script_;
   double lastActivity_ = 0;
 };

@@ -15,7 +15,7 @@
 #include "game/play_level.h"
 #include "platform/music.h"
 #include "platform/pace.h"
-#include "tests/game/scripted_player.h"
+#include "tests/support/scripted_player.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {

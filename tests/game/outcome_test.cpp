@@ -10,7 +10,7 @@
 #include "game/play_level.h"
 #include "platform/music.h"
 #include "store/top_ten.h"
-#include "tests/game/scripted_player.h"
+#include "tests/support/scripted_player.h"
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"
 

@@ -11,17 +11,21 @@
 #include "platform/music.h"
 #include "shell/main_loop.h"
 #include "store/top_ten.h"
-#include "tests/game/scripted_player.h"
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"
+#include "tests/support/scripted_player.h"
 
 namespace kelmo {
 namespace {
 
+using test::BonusBoxShown;
 using test::Both;
 using test::Ended;
 using test::Harness;
+using test::InBonusStage;
+using test::InPassageway;
 using test::InPlay;
+using test::InStage;
 using test::Place;
 using test::Screen;
 using test::ScriptedPlayer;
@@ -218,13 +222,6 @@ void ExpectStartingColours(const Palette& palette) {
   for (int c = 3; c <= 14; ++c) EXPECT_EQ(palette[c], kStartingPalette[c]) << c;
 }
 
-// A stage runs: its own clock on row 26, and no status bar of a level beside it.
-bool InStage(const Video& v) {
-  return v.RowText(26, 1, 17) == "Time to beat: 30 " && v.RowText(26, 63, 6) != "Level:";
-}
-bool InPassageway(const Video& v) { return InStage(v) && v.RowText(27, 63, 6) != "Bonus:"; }
-bool InBonusStage(const Video& v) { return InStage(v) && v.RowText(27, 63, 6) == "Bonus:"; }
-
 bool Magenta(const Video& v, int first, int last) {
   for (int c = first; c <= last; ++c) {
     if (!(v.CurrentPalette()[c] == Rgb{63, 0, 63})) return false;
@@ -363,16 +360,6 @@ INSTANTIATE_TEST_SUITE_P(Numbers, Passageway,
                          ::testing::Values(PassageCase{"a challenge level", true},
                                            PassageCase{"a plain level", false}),
                          test::CaseName());
-
-// A white pixel below the window's row: the bonusBox is shown.
-bool BonusBoxShown(const Video& v) {
-  for (int y = 2; y < 395; ++y) {
-    for (int x = 2; x < 639; ++x) {
-      if (v.GetPixel(x, y) == 2) return true;
-    }
-  }
-  return false;
-}
 
 // Levels from 33 on are played until one hides a bonusBox that the snake can reach; it leads
 // into the bonus stage, where the snake collects a number, and the game goes on one level up

@@ -17,7 +17,7 @@
 #include "game/snake.h"
 #include "platform/palette.h"
 #include "state/game.h"
-#include "tests/game/scripted_player.h"
+#include "tests/support/scripted_player.h"
 #include "tests/support/harness.h"
 
 namespace kelmo::test {

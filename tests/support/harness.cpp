@@ -24,7 +24,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-Harness::Harness() : platform(backend, dir.path()), g(platform) {}
+Harness::Harness(double clockOrigin)
+    : backend(clockOrigin), platform(backend, dir.path()), g(platform) {}
 
 Ended Harness::Run(const std::function<void(Game&)>& f) {
   try {

@@ -30,6 +30,7 @@ class TempDir {
 // for what the screen shows while the program waits (a prompt's animation, a timed pause).
 class WatchedHeadless : public Headless {
  public:
+  using Headless::Headless;
   std::function<void(double model, const Platform& p)> watch;
 
   double Advance(double model, Platform& p) override {
@@ -43,7 +44,8 @@ enum class Ended { kReturned, kScriptEnded, kProgramExit };
 
 // The game on the headless back end, in a directory of its own.
 struct Harness {
-  Harness();
+  // `clockOrigin`: what the game's clock reads at the start (0, so that runs repeat exactly).
+  explicit Harness(double clockOrigin = 0);
 
   // Runs `f` until it returns, the script is used up and the program waits past the bound,
   // or the program ends.

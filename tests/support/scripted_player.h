@@ -50,6 +50,23 @@ inline bool InPlay(const Video& v) {
          v.RowText(27, 27, 9) != "YOU WIN!!" && v.RowText(28, 27, 10) != "You lose!!";
 }
 
+// A stage runs: its own clock on row 26, and no status bar of a level beside it.
+inline bool InStage(const Video& v) {
+  return v.RowText(26, 1, 17) == "Time to beat: 30 " && v.RowText(26, 63, 6) != "Level:";
+}
+inline bool InPassageway(const Video& v) { return InStage(v) && v.RowText(27, 63, 6) != "Bonus:"; }
+inline bool InBonusStage(const Video& v) { return InStage(v) && v.RowText(27, 63, 6) == "Bonus:"; }
+
+// A white pixel below the window's row: the bonusBox is shown.
+inline bool BonusBoxShown(const Video& v) {
+  for (int y = 2; y < 395; ++y) {
+    for (int x = 2; x < 639; ++x) {
+      if (v.GetPixel(x, y) == 2) return true;
+    }
+  }
+  return false;
+}
+
 // What running into a pixel of `colour` means to a snake that then stands at (x, y): only a
 // stop, the end aimed at, or an end to keep away from.
 enum class Meet { kStop, kGoal, kAvoid };
