@@ -7,6 +7,17 @@
 
 namespace kelmo {
 
+namespace {
+
+// A number line's value; one that the table could not write back on one line is damage and
+// reads as 0, like a line without a number.
+double TableNumber(TextReader& in) {
+  const double v = in.ReadNumber().value_or(0);
+  return WritesOnOneLine(v) ? v : 0;
+}
+
+}  // namespace
+
 void ParseTopTen(GameState& s, TextReader& whole) {
   TextReader in = UpToOverlongLine(whole);
   for (int i = 1; i <= kTopTenPlaces + 2; ++i) {
@@ -16,8 +27,8 @@ void ParseTopTen(GameState& s, TextReader& whole) {
   }
   for (int i = 1; i <= kTopTenPlaces; ++i) {
     s.topNames[i] = in.ReadItem().value_or("");
-    s.topScores[i] = in.ReadNumber().value_or(0);
-    s.topLevels[i] = in.ReadNumber().value_or(0);
+    s.topScores[i] = TableNumber(in);
+    s.topLevels[i] = TableNumber(in);
   }
 }
 
