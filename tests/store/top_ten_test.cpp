@@ -220,17 +220,20 @@ TEST_P(TopTenDamaged, ReadsWhatCanBeRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TopTenDamaged,
-    ::testing::Values(DamagedTopTen{"LF line ends, no last line end", "ANN\n 50 \n 3\nBO\n 40",
-                                    "ANN", 50, 3, "BO", 40},
-                      DamagedTopTen{"score that is not a number",
-                                    "ANN\r\nlots\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3, "BO", 40},
-                      DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n",
-                                    "ANN", 50, 3, "", 0},
-                      DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
-                      DamagedTopTen{
-                          "a line of 10,000 characters ends the file",
-                          "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n",
-                          "ANN", 50, 3, "", 0}),
+    ::testing::Values(
+        DamagedTopTen{"LF line ends, no last line end", "ANN\n 50 \n 3\nBO\n 40", "ANN", 50, 3,
+                      "BO", 40},
+        DamagedTopTen{"score that is not a number", "ANN\r\nlots\r\n 3 \r\nBO\r\n 40 \r\n", "ANN",
+                      0, 3, "BO", 40},
+        DamagedTopTen{"leading blanks of a name skipped", "   ANN\r\n 50 \r\n 3 \r\n", "ANN", 50, 3,
+                      "", 0},
+        DamagedTopTen{"empty file", "", "", 0, 0, "", 0},
+        DamagedTopTen{"score too long to write back",
+                      "ANN\r\n " + std::string(255, '9') + "\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3,
+                      "BO", 40},
+        DamagedTopTen{"a line of 10,000 characters ends the file",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n", "ANN",
+                      50, 3, "", 0}),
     test::CaseName());
 
 TEST(TopTen, ClearAsksAndErasesOnlyOnYes) {
