@@ -36,6 +36,21 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+TextReader TextReader::Of(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool ended = end != std::string::npos;
+    if (!ended) end = text.size();
+    std::string line(text.substr(start, end - start));
+    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = ended ? end + 1 : end;
+  }
+  return TextReader(std::move(lines));
+}
+
 std::optional<std::string> TextReader::ReadLine() {
   if (AtEnd()) return std::nullopt;
   return lines_[next_++];
@@ -74,18 +89,7 @@ std::optional<TextReader> Files::OpenRead(std::string_view name) {
   if (in.bad()) return std::nullopt;
   text.resize(static_cast<std::size_t>(in.gcount()));
 
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool ended = end != std::string::npos;
-    if (!ended) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (ended && !line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-    start = ended ? end + 1 : end;
-  }
-  return TextReader(std::move(lines));
+  return TextReader::Of(text);
 }
 
 bool Files::Exists(std::string_view name) const {

@@ -16,6 +16,8 @@ enum class FileOp { kOpenRead, kRead, kOpenWrite, kWrite, kFlush, kClose, kDelet
 class TextReader {
  public:
   explicit TextReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  // The lines of a file's contents.
+  static TextReader Of(std::string_view text);
 
   // A text line, every character kept; nothing at the end of the file.
   std::optional<std::string> ReadLine();

@@ -28,3 +28,4 @@ kelmo_setup() {
 
 KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev console-data gzip)
 KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfonts-base)
+KELMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

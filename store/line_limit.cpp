@@ -3,14 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/number_format.h"
+
 namespace kelmo {
 
-TextReader UpToOverlongLine(TextReader& in) {
+bool WritesOnOneLine(double v) { return FormatNumber(v).size() <= kLongestFileLine; }
+
+TextReader UpToOverlongLine(TextReader& in, bool* overlong) {
   std::vector<std::string> lines;
-  for (std::optional<std::string> line = in.ReadLine(); line && line->size() <= kLongestFileLine;
-       line = in.ReadLine()) {
+  std::optional<std::string> line = in.ReadLine();
+  for (; line && line->size() <= kLongestFileLine; line = in.ReadLine()) {
     lines.push_back(std::move(*line));
   }
+  if (overlong) *overlong = line.has_value();
   return TextReader(std::move(lines));
 }
 

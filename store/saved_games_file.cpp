@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/number_format.h"
 #include "store/line_limit.h"
 #include "store/saved_games.h"
 
@@ -10,8 +11,14 @@ namespace kelmo {
 namespace {
 
 // A slot value the record can hold: whole-number slots are ints, so anything beyond their
-// range is damage, not a value.
-bool Holdable(double v) { return std::fabs(v) < 2147483647.0; }
+// range is damage, not a value. So is a value that, once written with its seven digits,
+// would leave that range or the line (2147483646.5 is written as 2147484000), or a rewrite
+// would leave a file that does not read back.
+bool Holdable(double v) {
+  if (!(std::fabs(v) < 2147483647.0) || !WritesOnOneLine(v)) return false;
+  const std::optional<double> written = ParseNumber(FormatNumber(v));
+  return written && std::fabs(*written) < 2147483647.0;
+}
 
 std::optional<SavedGame> ReadRecord(TextReader& in) {
   SavedGame game;
@@ -69,12 +76,14 @@ void SavedGame::CopyTo(PlayerRecord& player) const {
 }
 
 SavedGamesFile ParseSavedGames(TextReader& whole) {
-  TextReader in = UpToOverlongLine(whole);
+  bool overlong = false;
+  TextReader in = UpToOverlongLine(whole, &overlong);
   SavedGamesFile file;
   file.opened = true;
-  // An empty file holds no games, so nothing is lost by writing over it.
+  // An empty file holds no games, so nothing is lost by writing over it; but whatever follows
+  // an overlong line was not read, and a rewrite would lose it.
   if (in.AtEnd()) {
-    file.whole = true;
+    file.whole = !overlong;
     return file;
   }
   const std::optional<double> count = in.ReadNumber();
@@ -93,7 +102,7 @@ SavedGamesFile ParseSavedGames(TextReader& whole) {
   while (!in.AtEnd()) {
     if (!in.ReadLine()->empty()) return file;
   }
-  file.whole = true;
+  file.whole = !overlong;
   return file;
 }
 

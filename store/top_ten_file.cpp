@@ -7,6 +7,17 @@
 
 namespace kelmo {
 
+namespace {
+
+// A number line's value; one that the table could not write back on one line is damage and
+// reads as 0, like a line without a number.
+double TableNumber(TextReader& in) {
+  const double v = in.ReadNumber().value_or(0);
+  return WritesOnOneLine(v) ? v : 0;
+}
+
+}  // namespace
+
 void ParseTopTen(GameState& s, TextReader& in) {
   for (int i = 1; i <= kTopTenPlaces + 2; ++i) {
     s.topNames[i].clear();
@@ -17,8 +28,8 @@ void ParseTopTen(GameState& s, TextReader& in) {
     s.topNames[i] = in.ReadItem().value_or("");
     // A damaged line keeps what the table shows of it; the places after it are read on.
     if (s.topNames[i].size() > kLongestFileLine) s.topNames[i].resize(kTopTenNameLength);
-    s.topScores[i] = in.ReadNumber().value_or(0);
-    s.topLevels[i] = in.ReadNumber().value_or(0);
+    s.topScores[i] = TableNumber(in);
+    s.topLevels[i] = TableNumber(in);
   }
 }
 

@@ -6,3 +6,8 @@
 // game would lose or corrupt a file, or misread what it wrote itself.
 int FuzzSavedGames(const std::uint8_t* data, std::size_t size);
 int FuzzTopTen(const std::uint8_t* data, std::size_t size);
+
+// The same readers alone, in memory, against a second reading of the format; each aborts on
+// any difference, or when what it writes does not read back the same.
+int FuzzSavedGamesReader(const std::uint8_t* data, std::size_t size);
+int FuzzTopTenReader(const std::uint8_t* data, std::size_t size);

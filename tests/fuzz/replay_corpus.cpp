@@ -10,12 +10,22 @@
 #include "tests/fuzz/fuzz_targets.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s saved_games|top_ten <directory>...\n", argv[0]);
+  struct Target {
+    const char* name;
+    int (*run)(const std::uint8_t*, std::size_t);
+  };
+  static const Target targets[] = {{"saved_games", FuzzSavedGames},
+                                   {"top_ten", FuzzTopTen},
+                                   {"saved_games_reader", FuzzSavedGamesReader},
+                                   {"top_ten_reader", FuzzTopTenReader}};
+  const Target* target = nullptr;
+  for (const Target& t : targets) {
+    if (argc >= 3 && std::strcmp(argv[1], t.name) == 0) target = &t;
+  }
+  if (!target) {
+    std::fprintf(stderr, "usage: %s TARGET <directory>...\n", argv[0]);
     return 2;
   }
-  const bool savedGames = std::strcmp(argv[1], "saved_games") == 0;
-  if (!savedGames && std::strcmp(argv[1], "top_ten") != 0) return 2;
   int files = 0;
   for (int i = 2; i < argc; ++i) {
     for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
@@ -23,11 +33,7 @@ int main(int argc, char** argv) {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
       const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-      if (savedGames) {
-        FuzzSavedGames(data, bytes.size());
-      } else {
-        FuzzTopTen(data, bytes.size());
-      }
+      target->run(data, bytes.size());
       ++files;
     }
   }

@@ -233,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
                       50, 3, std::string(15, 'B'), 40},
         DamagedTopTen{"a number line of 10,000 characters is read as its number",
                       "ANN\r\n 50" + std::string(10000, ' ') + "x\r\n 3 \r\nBO\r\n 40 \r\n", "ANN",
-                      50, 3, "BO", 40}),
+                      50, 3, "BO", 40},
+        DamagedTopTen{"score too long to write back",
+                      "ANN\r\n " + std::string(255, '9') + "\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3,
+                      "BO", 40}),
     test::CaseName());
 
 // A damaged name at place 2 costs no place when a new entry rewrites the file: it keeps what
