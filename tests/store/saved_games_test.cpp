@@ -106,7 +106,8 @@ TEST(SavedGames, DeleteOfAGameThatIsNotListedChangesNothing) {
     SCOPED_TRACE(k);
     Harness h;
     h.WriteFile(kSavedGamesFile, file);
-    h.Run([&](Game& g) { DeleteSavedGame(g, k, listed); });
+    // Clang 14 cannot capture a structured binding.
+    h.Run([&, k = k, listed = listed](Game& g) { DeleteSavedGame(g, k, listed); });
     EXPECT_EQ(h.FileText(kSavedGamesFile), file);
     EXPECT_EQ(h.Row(30, 1, 26), "Could not delete the game.");
   }
