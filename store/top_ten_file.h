@@ -15,7 +15,7 @@ enum class TopTenRead {
 
 // Fills slots 1..10 of the TopTenTable from the lines up to the first overlong one; a place
 // they do not hold, or a number line without a number, reads as the empty name, 0 and 0.
-void ParseTopTen(GameState& s, TextReader& in);
+void ParseTopTen(GameState& s, TextReader& whole);
 TopTenRead ReadTopTen(Game& g);
 // Slots 1..10 as the file holds them: name, score, level.
 TextWriter FormatTopTen(const GameState& s);
