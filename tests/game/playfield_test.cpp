@@ -342,7 +342,7 @@ TEST(PlaceAtRandomSpot, LandsOnlyOnBlackPixelsInItsRange) {
   int hits[3] = {};
   for (int n = 0; n < 60; ++n) {
     PlaceAtRandomSpot(h.g);
-    const auto at = std::find(std::begin(free), std::end(free), std::pair{s.headX, s.headY});
+    const auto* const at = std::find(std::begin(free), std::end(free), std::pair{s.headX, s.headY});
     ASSERT_NE(at, std::end(free)) << s.headX << "," << s.headY;
     ++hits[at - std::begin(free)];
   }

@@ -128,7 +128,7 @@ std::string Games(int n) {
   return out;
 }
 
-std::string LfOnly(std::string s) {
+std::string LfOnly(const std::string& s) {
   std::string out;
   for (const char c : s) {
     if (c != '\r') out += c;
