@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::printf(
         "headless_levels_bench: %ld levels ended by %s in %.3f s real = %.0f levels a"
         " second (%.1f modelled s a level, %.0f times real time)\n",
-        mode.levels, mode.what, wall, mode.levels / wall, model / mode.levels, model / wall);
+        mode.levels, mode.what, wall, static_cast<double>(mode.levels) / wall,
+        model / static_cast<double>(mode.levels), model / wall);
   }
 }

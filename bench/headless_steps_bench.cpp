@@ -50,5 +50,5 @@ int main(int argc, char** argv) {
   std::printf(
       "headless_steps_bench: %ld steps in %.3f s real = %.2f million steps a second"
       " (%.0f s modelled)\n",
-      steps, wall, steps / wall / 1e6, p.clock.Model());
+      steps, wall, static_cast<double>(steps) / wall / 1e6, p.clock.Model());
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -23,13 +24,14 @@ using namespace kelmo;
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);  // all threads of the process
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 double PeakMegabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024.0;  // kilobytes on Linux
+  return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 // A screen like the game's: a frame, boxes and a prompt.
@@ -55,7 +57,8 @@ struct Kind {
 const Kind kKinds[] = {
     {"key wait (menu, Press any key)", true,
      [](Platform& p, double s) { PollUntil(p, p.clock.Model() + s); }},
-    {"Sleep", true, [](Platform& p, double s) { p.clock.Sleep(std::max(1, int(s + 0.5))); }},
+    {"Sleep", true,
+     [](Platform& p, double s) { p.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
     {"stop wait (PollKey and Now)", true,
      [](Platform& p, double s) {
        const double end = p.clock.Model() + s;
@@ -100,7 +103,7 @@ const Kind kKinds[] = {
     {"pause (black palette, Sleep)", true,
      [](Platform& p, double s) {
        for (int n = 1; n <= 15; ++n) p.video.SetPaletteEntry(n, 0);
-       p.clock.Sleep(std::max(1, int(s + 0.5)));
+       p.clock.Sleep(std::max(1, static_cast<int>(std::lround(s))));
        p.video.RestorePalette();
      }},
     {"snake running (fastest step delay)", false,

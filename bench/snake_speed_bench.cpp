@@ -26,7 +26,8 @@ using namespace kelmo;
 double CpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The corridor: rows from x = kLeft to kRight, kGap apart, joined at alternate ends.
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
         ok = false;
         continue;
       }
-      const double speed = run.steps / run.wall;
+      const double speed = static_cast<double>(run.steps) / run.wall;
       const double off = 100 * (speed - predicted) / predicted;
       const double cpu = 100 * run.cpu / run.wall;
       worstOff = std::max(worstOff, std::abs(off));
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
       std::printf(
           "snake_speed_bench: stepDelay %2d: %ld px in %.3f s = %.1f px/s (modelled"
           " %.1f), predicted %.1f px/s: off by %+.2f%%; CPU %.2f%% of one core\n",
-          stepDelay, run.steps, run.wall, speed, run.steps / run.model, predicted, off, cpu);
+          stepDelay, run.steps, run.wall, speed, static_cast<double>(run.steps) / run.model,
+          predicted, off, cpu);
     }
     std::printf(
         "snake_speed_bench: worst %.2f%% off the predicted speed (target within 2%%),"

@@ -99,7 +99,7 @@ void Video::DrawCircle(int x, int y, double radius, int colour) {
   const double r = radius > 0 ? radius : 0;
   const double limit = r * (r + 1);
   const auto inDisc = [limit](int i, int j) { return double(i) * i + double(j) * j <= limit; };
-  const int extent = static_cast<int>(r + 0.5) + 1;
+  const int extent = static_cast<int>(std::lround(r)) + 1;
   for (int j = -extent; j <= extent; ++j) {
     for (int i = -extent; i <= extent; ++i) {
       if (!inDisc(i, j)) continue;
@@ -195,7 +195,8 @@ void Video::StampImageOr(int x, int y, const Image& image) {
   for (int j = 0; j < image.height; ++j) {
     for (int i = 0; i < image.width; ++i) {
       if (!Inside(x + i, y + j)) continue;
-      pixels_[(y + j) * kScreenWidth + x + i] |= image.pixels[j * image.width + i] & 15;
+      pixels_[(y + j) * kScreenWidth + x + i] |=
+          static_cast<std::uint8_t>(image.pixels[j * image.width + i] & 15);
     }
   }
   ++version_;

@@ -92,7 +92,7 @@ SavedGamesFile ParseSavedGames(TextReader& whole) {
   const bool countValid =
       *count == std::floor(*count) && *count >= 0 && *count <= kSavedGameCapacity;
   const double wanted = std::fmin(std::floor(*count), kSavedGameCapacity);
-  while (file.games.size() < wanted) {
+  while (static_cast<double>(file.games.size()) < wanted) {
     std::optional<SavedGame> game = ReadRecord(in);
     if (!game) return file;
     file.games.push_back(std::move(*game));

@@ -59,7 +59,7 @@ struct SavedGamesFile {
 };
 
 // The lines up to the first overlong one; anything after it is damage.
-SavedGamesFile ParseSavedGames(TextReader& in);
+SavedGamesFile ParseSavedGames(TextReader& whole);
 // The file holding `games`, count first.
 TextWriter FormatSavedGames(const std::vector<SavedGame>& games);
 // Makes sure the file exists, then reads it.

@@ -94,7 +94,7 @@ void Play(Run& r, void (*operation)(Game&)) {
   try {
     operation(r.g);
   } catch (const ScriptEnded&) {
-    CHECK(!"waited for a key the script did not give");
+    CHECK(false && "waited for a key the script did not give");
   }
 }
 

@@ -70,9 +70,9 @@ TEST_P(ChallengeWin, TheBonusIsTheSecondsLeftTimesDifficultyTimesNinetyAddedToTh
   EXPECT_EQ(run.g.s.headX, 318);
   EXPECT_EQ(run.g.s.headY, 2);
   EXPECT_EQ(RowOf(run.endScreen, 27, 27, 9), "YOU WIN!!");
-  EXPECT_EQ(RowOf(run.endScreen, 27, 14, 4), " " + std::to_string(c.elapsed) + " ");
+  EXPECT_EQ(RowOf(run.endScreen, 27, 14, 4), ' ' + std::to_string(c.elapsed) + " ");
   EXPECT_EQ(RowOf(run.endScreen, 27, 70, 7),
-            " " + std::to_string(c.bonus) + std::string(6 - std::to_string(c.bonus).size(), ' '));
+            ' ' + std::to_string(c.bonus) + std::string(6 - std::to_string(c.bonus).size(), ' '));
   EXPECT_EQ(run.g.s.bonus, c.bonus);
   EXPECT_EQ(run.player.score, 1000 + c.bonus);
   EXPECT_EQ(run.AllTunes(), 0);  // a win plays no tune

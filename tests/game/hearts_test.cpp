@@ -360,7 +360,7 @@ TEST(BonusBox, ToggledAtEveryPassOfAStop) {
   ScriptedPlayer player(h);
   h.backend.waitBound = 5;
   const auto box = [](int colour) {
-    return [colour](const Video& v) { return v.GetPixel(305, 203) == colour; };
+    return [colour](const Video& screen) { return screen.GetPixel(305, 203) == colour; };
   };
   player.When("refused", box(2), {keys::kUp}).When("turned", box(0), {keys::kLeft});
   StopOutcome outcome{};

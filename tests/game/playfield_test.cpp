@@ -124,16 +124,16 @@ TEST_P(Playfield, HoldsTheLevelsObjectsFrameWindowAndStart) {
   };
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < kScreenWidth; ++x) {
-      int want = -1;
+      int expected = -1;
       if (onRect(x, y, 1, 1, 639, 395)) {
-        want = y == 1 && x >= c.windowLeft && x <= c.windowRight ? 2 : 12;
+        expected = y == 1 && x >= c.windowLeft && x <= c.windowRight ? 2 : 12;
       } else if (onRect(x, y, 2, 2, 638, 394) || onRect(x, y, 3, 3, 637, 393)) {
-        want = isMark(x, y) ? 12 : 0;
+        expected = isMark(x, y) ? 12 : 0;
       } else if (x >= 280 && x <= 360 && y >= 368 && y <= 394) {
-        want = x >= 286 && x <= 354 && y >= 370 && y <= 373 ? 1 : 0;  // the start bar
+        expected = x >= 286 && x <= 354 && y >= 370 && y <= 373 ? 1 : 0;  // the start bar
       }
-      if (want >= 0) {
-        ASSERT_EQ(v.GetPixel(x, y), want) << x << "," << y;
+      if (expected >= 0) {
+        ASSERT_EQ(v.GetPixel(x, y), expected) << x << "," << y;
       }
     }
   }
@@ -433,7 +433,7 @@ TEST(PlaceAtRandomSpot, LandsOnlyOnBlackPixelsInItsRange) {
   int hits[3] = {};
   for (int n = 0; n < 60; ++n) {
     PlaceAtRandomSpot(h.g);
-    const auto at = std::find(std::begin(free), std::end(free), std::pair{s.headX, s.headY});
+    const auto* const at = std::find(std::begin(free), std::end(free), std::pair{s.headX, s.headY});
     ASSERT_NE(at, std::end(free)) << s.headX << "," << s.headY;
     ++hits[at - std::begin(free)];
   }

@@ -199,7 +199,7 @@ Sight Stopped(const Harness& h) {
 
 // `sight`, keeping the player's record as it was when the sight last held: the title screen
 // the game ends on clears it.
-Sight Keeping(Sight sight, const Harness& h, PlayerRecord& kept) {
+Sight Keeping(const Sight& sight, const Harness& h, PlayerRecord& kept) {
   return [sight, &h, &kept](const Video& v) {
     if (!sight(v)) return false;
     kept = h.g.s.Player();
@@ -208,7 +208,7 @@ Sight Keeping(Sight sight, const Harness& h, PlayerRecord& kept) {
 }
 
 // `sight`, keeping the palette as it was when the sight last held.
-Sight KeepingPalette(Sight sight, Palette& kept) {
+Sight KeepingPalette(const Sight& sight, Palette& kept) {
   return [sight, &kept](const Video& v) {
     if (!sight(v)) return false;
     kept = v.CurrentPalette();
@@ -410,7 +410,7 @@ TEST(BonusGame, TheBonusBoxLeadsThroughTheStageToTheNextLevelWithTheBonusAdded) 
   ASSERT_EQ(PlayFromTitle(h, {"a", "b", "p"}), Ended::kProgramExit);
   ASSERT_TRUE(staged()) << "no bonusBox reached";
   const std::vector<std::string> last(
-      player.log.end() - std::min<std::size_t>(player.log.size(), 5), player.log.end());
+      player.log.end() - std::min<std::ptrdiff_t>(std::ssize(player.log), 5), player.log.end());
   EXPECT_EQ(last,
             (std::vector<std::string>{"prepare", "bonus stage", "collected", "quit", "title"}));
 

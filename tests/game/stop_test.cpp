@@ -197,7 +197,7 @@ TEST(ColourEffect, ABlueBoxGivesTimeWhileHitsAreLeft) {
     EXPECT_EQ(h.g.s.timeToBeat, c.timeToBeat) << c.what;
     EXPECT_EQ(h.g.s.blueHitsLeft, c.hitsLeft) << c.what;
     EXPECT_EQ(h.g.s.soundOn, c.soundOn) << c.what;
-    EXPECT_EQ(h.Row(26, 14, 5), " " + std::to_string(c.timeToBeat) + " ") << c.what;
+    EXPECT_EQ(h.Row(26, 14, 5), ' ' + std::to_string(c.timeToBeat) + " ") << c.what;
     EXPECT_EQ(h.Tunes(sounds::kTimeBonusTune), c.tunes) << c.what;
   }
 }

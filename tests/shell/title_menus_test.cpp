@@ -39,7 +39,7 @@ void RunUntilWaiting(Harness& h, const std::vector<std::string>& keys) {
 
 std::string Num(double v) {
   const long whole = static_cast<long>(v);
-  if (v == whole) return " " + std::to_string(whole) + " ";
+  if (v == static_cast<double>(whole)) return " " + std::to_string(whole) + " ";
   return " " + (whole == 0 ? std::string() : std::to_string(whole)) + ".5 ";
 }
 

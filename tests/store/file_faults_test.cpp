@@ -88,11 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Game& g) { DeleteSavedGame(g, 2, 3); }},
         Faulted{"top-ten name entry", kTopTenFile, kTopTenTemp, test::ErasedTopTenText(),
                 [] {
-                  std::string t = test::Line("ME") + test::Line(" 5006 ") + test::Line(" 5001 ");
+                  std::string text = test::Line("ME") + test::Line(" 5006 ") + test::Line(" 5001 ");
                   for (int i = 2; i <= 10; ++i) {
-                    t += test::Line("") + test::Line(" 0 ") + test::Line(" 0 ");
+                    text += test::Line("") + test::Line(" 0 ") + test::Line(" 0 ");
                   }
-                  return t;
+                  return text;
                 }(),
                 [](Harness& h) { h.backend.TypeText("ME\r"); }, TopTenScreen},
         Faulted{"top-ten erase", kTopTenFile, kTopTenTemp, test::TopTenText({{"ANNA", 9000, 20}}),

@@ -13,7 +13,6 @@ namespace {
 
 using test::Ended;
 using test::Harness;
-using test::Line;
 using test::SampleGames;
 using test::SamplePlayer;
 using test::Saved;

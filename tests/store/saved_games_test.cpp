@@ -108,7 +108,8 @@ TEST(SavedGames, DeleteOfAGameThatIsNotListedChangesNothing) {
     SCOPED_TRACE(k);
     Harness h;
     h.WriteFile(kSavedGamesFile, file);
-    h.Run([&](Game& g) { DeleteSavedGame(g, k, listed); });
+    // Clang 14 cannot capture a structured binding.
+    h.Run([&, k = k, listed = listed](Game& g) { DeleteSavedGame(g, k, listed); });
     EXPECT_EQ(h.FileText(kSavedGamesFile), file);
     EXPECT_EQ(h.Row(30, 1, 26), "Could not delete the game.");
   }
@@ -129,7 +130,7 @@ std::string Games(int n) {
   return out;
 }
 
-std::string LfOnly(std::string s) {
+std::string LfOnly(const std::string& s) {
   std::string out;
   for (const char c : s) {
     if (c != '\r') out += c;

@@ -18,7 +18,7 @@ inline std::string Num(double v) {
   std::string out = v < 0 ? "-" : " ";
   const double a = std::fabs(v);
   const long whole = static_cast<long>(a);
-  if (a == whole) return out + std::to_string(whole) + " ";
+  if (a == static_cast<double>(whole)) return out + std::to_string(whole) + " ";
   return out + (whole == 0 ? "" : std::to_string(whole)) + ".5 ";
 }
 

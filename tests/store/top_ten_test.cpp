@@ -26,7 +26,7 @@ void SetPlayer(Harness& h, int player, int score, int level, int lastTopTenScore
 std::vector<Place> ScoresOnly(const std::vector<int>& scores) {
   std::vector<Place> places;
   for (std::size_t i = 0; i < scores.size(); ++i) {
-    places.push_back({"P" + std::to_string(i + 1), scores[i], static_cast<int>(i + 1)});
+    places.push_back({'P' + std::to_string(i + 1), scores[i], static_cast<int>(i + 1)});
   }
   return places;
 }

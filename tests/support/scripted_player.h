@@ -34,12 +34,12 @@ inline int CellColourOf(const Screen& px, int row, int column) {
 }
 
 // The text printed from a cell on; cheap enough to ask at every look.
-inline Sight Shows(int row, int column, std::string text) {
+inline Sight Shows(int row, int column, const std::string& text) {
   return
       [=](const Video& v) { return v.RowText(row, column, static_cast<int>(text.size())) == text; };
 }
 
-inline Sight Both(Sight a, Sight b) {
+inline Sight Both(const Sight& a, const Sight& b) {
   return [=](const Video& v) { return a(v) && b(v); };
 }
 

@@ -61,7 +61,7 @@ void DrawPicture(Video& v) {
 std::string Describe(const std::string& key) {
   if (key.size() == 1 && key[0] >= ' ' && key[0] < 127) return key;
   std::string s;
-  for (unsigned char c : key) s += (s.empty() ? "" : ",") + std::to_string(c);
+  for (unsigned char c : key) s.append(s.empty() ? "" : ",").append(std::to_string(c));
   return s;
 }
 
@@ -82,7 +82,8 @@ int Run(const std::string& dir, int keys) {
   };
   std::string echo;
   for (int got = 0; got < keys; ++got) {
-    echo += (echo.empty() ? "" : " ") + Describe(next());
+    if (!echo.empty()) echo += ' ';
+    echo += Describe(next());
     p.video.Locate(kEchoRow, 1);
     p.video.PrintText(echo, false);
   }
