@@ -1,5 +1,6 @@
 #include "tests/fuzz/file_format.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,8 +68,12 @@ std::optional<double> Number(std::string_view line) {
     while (i < line.size() && IsDigit(line[i])) text += line[i++], ++digits;
   }
   if (digits == 0) return std::nullopt;
-  // Plain decimal text: strtod reads it whole and rounds it correctly.
-  return std::strtod(text.c_str(), nullptr);
+  // Plain decimal text: strtod reads it whole and rounds it correctly. One beyond the range
+  // of a double (only a top-ten line past the longest line can hold one) is no number.
+  errno = 0;
+  const double v = std::strtod(text.c_str(), nullptr);
+  if (errno == ERANGE) return std::nullopt;
+  return v;
 }
 
 std::string Item(std::string_view line) {
