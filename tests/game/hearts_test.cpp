@@ -15,8 +15,8 @@
 #include "game/play_level.h"
 #include "platform/music.h"
 #include "platform/pace.h"
-#include "tests/support/scripted_player.h"
 #include "tests/support/harness.h"
+#include "tests/support/scripted_player.h"
 
 namespace kelmo {
 namespace {

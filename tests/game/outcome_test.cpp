@@ -10,9 +10,9 @@
 #include "game/play_level.h"
 #include "platform/music.h"
 #include "store/top_ten.h"
-#include "tests/support/scripted_player.h"
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"
+#include "tests/support/scripted_player.h"
 
 namespace kelmo {
 namespace {

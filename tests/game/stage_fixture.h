@@ -17,8 +17,8 @@
 #include "game/snake.h"
 #include "platform/palette.h"
 #include "state/game.h"
-#include "tests/support/scripted_player.h"
 #include "tests/support/harness.h"
+#include "tests/support/scripted_player.h"
 
 namespace kelmo::test {
 
