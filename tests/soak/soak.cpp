@@ -283,12 +283,14 @@ std::string StartingSavedGames(std::mt19937_64& rng) {
 
 std::string StartingTopTen(std::mt19937_64& rng) {
   const auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-  std::vector<int> scores;
   const int n = below(11);
+  std::vector<int> scores;
+  scores.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) scores.push_back(below(120000));
   std::sort(scores.rbegin(), scores.rend());
   const std::vector<std::string> names = {"Max", "Bea", "J, \"Jo\"", "", "Zoe Q"};
   std::vector<test::Place> places;
+  places.reserve(scores.size());
   for (const int s : scores) {
     places.push_back({names[below(static_cast<int>(names.size()))], s, 1 + below(80)});
   }

@@ -45,7 +45,7 @@ bool Draw(Display* display, const char* fontName, const std::string& text, Glyph
   XGCValues values{};
   values.font = font->fid;
   values.foreground = 0;
-  const GC gc = XCreateGC(display, pixmap, GCFont | GCForeground, &values);
+  GC gc = XCreateGC(display, pixmap, GCFont | GCForeground, &values);
   XFillRectangle(display, pixmap, gc, 0, 0, static_cast<unsigned>(mask.width),
                  static_cast<unsigned>(mask.height));
   XSetForeground(display, gc, 1);
