@@ -26,14 +26,6 @@ namespace {
 
 using namespace kelmo;
 
-#define CHECK(cond)                                                                 \
-  do {                                                                              \
-    if (!(cond)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                 \
-    }                                                                               \
-  } while (0)
-
 // One directory for the whole run, in memory when the system has a tmpfs: every rewrite
 // flushes its file to disk. libFuzzer may end the process without running destructors, so
 // directories that dead runs left behind are removed at the start.

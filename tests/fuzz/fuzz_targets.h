@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 // The two file readers, fed arbitrary bytes as the file's contents. Each aborts when the
 // game would lose or corrupt a file, or misread what it wrote itself.
@@ -11,3 +13,12 @@ int FuzzTopTen(const std::uint8_t* data, std::size_t size);
 // any difference, or when what it writes does not read back the same.
 int FuzzSavedGamesReader(const std::uint8_t* data, std::size_t size);
 int FuzzTopTenReader(const std::uint8_t* data, std::size_t size);
+
+// A target's own check: where it fails, it says what and aborts, so libFuzzer keeps the input.
+#define CHECK(cond)                                                                 \
+  do {                                                                              \
+    if (!(cond)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+      std::abort();                                                                 \
+    }                                                                               \
+  } while (0)

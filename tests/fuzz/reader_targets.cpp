@@ -16,14 +16,6 @@ namespace {
 
 using namespace kelmo;
 
-#define CHECK(cond)                                                                 \
-  do {                                                                              \
-    if (!(cond)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                 \
-    }                                                                               \
-  } while (0)
-
 SavedGamesFile ParseSaved(const std::string& text) {
   TextReader in = TextReader::Of(text);
   return ParseSavedGames(in);
