@@ -190,7 +190,7 @@ SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
 SdlWindow::~SdlWindow() = default;
 
 void SdlWindow::Impl::SetIcon() {
-  std::array<std::uint32_t, kIconSize* kIconSize> pixels = IconPixels();
+  auto pixels = IconPixels();
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32,
                                                          kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
   if (!icon) return;  // a window without its icon still plays
