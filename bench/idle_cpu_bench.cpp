@@ -130,7 +130,7 @@ const Kind kKinds[] = {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
   try {
-    SdlWindow window(1);
+    SdlWindow window(WindowOptions{.scale = 1});
     Platform p(window);
     DrawScreen(p.video);
     p.clock.Hold(0.5);  // opening and the first present are not part of waiting

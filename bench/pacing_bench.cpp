@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   using namespace kelmo;
   const long passes = argc > 1 ? std::atol(argv[1]) : 2500;
   try {
-    SdlWindow window(1);
+    SdlWindow window(WindowOptions{.scale = 1});
     Platform p(window);
     p.video.SetGraphicsMode();
     p.clock.Hold(0.5);

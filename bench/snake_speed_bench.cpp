@@ -89,7 +89,7 @@ bool RunCorridor(Game& g, int rows, int stepDelay, Run& run) {
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 4.0;
   try {
-    SdlWindow window(1);
+    SdlWindow window(WindowOptions{.scale = 1});
     Platform p(window);
     Game g(p);
     GameState& s = g.s;

@@ -12,6 +12,10 @@ struct Rgb {
 
 using Palette = std::array<Rgb, 16>;
 
+// How the palette's colours are shown: as they are, or in colours that stay apart for players
+// with the common kinds of colour blindness. The surface's colour numbers are the same in both.
+enum class DisplayPalette { kStandard, kContrast };
+
 // The palette that setting the graphics mode restores.
 extern const Palette kStartingPalette;
 

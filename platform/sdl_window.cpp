@@ -125,8 +125,9 @@ SdlWindow::Impl::~Impl() {
   SDL_Quit();
 }
 
-SdlWindow::SdlWindow(int scale) : impl_(std::make_unique<Impl>()) {
+SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   Impl& w = *impl_;
+  int scale = options.scale;
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
   origin_ = std::fmod(std::chrono::duration<double>(sinceEpoch).count(), 86400.0);
   // The window's own surface, written by us and sent to the window system as it is: SDL

@@ -1,19 +1,31 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/palette.h"
 
 namespace kelmo {
+
+// How the window starts and shows the game.
+struct WindowOptions {
+  int scale = 0;  // the window is first this many times 640x480; 0: the largest that fits
+  bool fullscreen = false;
+  bool mute = false;  // no audio device is opened
+  int volume = 40;    // 0..100
+  DisplayPalette palette = DisplayPalette::kStandard;
+  bool ignoreKeys = false;  // a replay: only closing the window (and its own keys) count
+  std::filesystem::path screenshotDir = ".";  // where Print Screen saves the picture
+};
 
 // The player's back end: an SDL2 window titled "KELMO" that shows the surface at the largest
 // whole scale that fits, the keyboard, and the tone generator through an audio device.
 class SdlWindow : public Backend {
  public:
   // Throws std::runtime_error when no display can be opened. Without an audio device the
-  // game is silent. The window first shows the surface at `scale` times its size; 0 takes
-  // the largest scale that fits the display.
-  explicit SdlWindow(int scale = 0);
+  // game is silent.
+  explicit SdlWindow(const WindowOptions& options = {});
   ~SdlWindow() override;
 
   double Advance(double model, Platform& p) override;

@@ -26,6 +26,6 @@ kelmo_setup() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" || exit 1
 }
 
-KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev console-data gzip)
+KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev console-data gzip)
 KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfonts-base)
 KELMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,40 +1,26 @@
-#include <exception>
 #include <iostream>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/sdl_window.h"
-#include "shell/main_loop.h"
-#include "state/game.h"
-#include "store/saved_games.h"
+#include "shell/options.h"
+#include "shell/replay_run.h"
+#include "shell/run_game.h"
 
-namespace {
-
-// A failure the game cannot go on after: one line on standard error, and where a window is
-// open the same words in a message box, since a player started from a desktop sees no terminal.
-int Fail(kelmo::SdlWindow* window, const std::string& what) {
-  std::cerr << "kelmo: " << what << '\n';
-  if (window) window->ShowError(what);
-  return 1;
-}
-
-}  // namespace
-
-int main() {
+int main(int argc, char** argv) {
   using namespace kelmo;
-  std::unique_ptr<SdlWindow> window;
-  try {
-    window = std::make_unique<SdlWindow>();
-    Platform platform(*window);
-    Game g(platform);
-    if (!StartUp(g))
-      return Fail(window.get(), "cannot open or create " +
-                                    platform.files.PathOf(kSavedGamesFile).string() +
-                                    " (is the working directory writable?)");
-    RunMainLoop(g, GameTurnOperations());
-  } catch (const ProgramExit& e) {
-    return e.status;
-  } catch (const std::exception& e) {
-    return Fail(window.get(), e.what());
+  const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  if (!parsed.error.empty()) {
+    std::cerr << "kelmo: " << parsed.error << '\n' << ShortUsage();
+    return 2;
   }
+  const Options& o = parsed.options;
+  if (o.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << VersionText() << '\n';
+    return 0;
+  }
+  return o.replay ? RunReplay(o) : RunGame(o);
 }

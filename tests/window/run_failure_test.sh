@@ -37,7 +37,7 @@ echo "a start that cannot create tolva.fil: its message in a box over the window
 # A directory in the way of the temporary file: unwritable even for root.
 mkdir -p "$work/unwritable/tolva.tmp/in-the-way"
 start_game unwritable
-message="cannot open or create ./tolva.fil (is the working directory writable?)"
+message="cannot open or create ./tolva.fil (is the directory writable?)"
 find_game_window() {
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^KELMO$' | head -n1)
   [ -n "$window" ] || fail "no window titled KELMO"

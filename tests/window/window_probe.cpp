@@ -66,7 +66,7 @@ std::string Describe(const std::string& key) {
 }
 
 int Run(const std::string& dir, int keys) {
-  SdlWindow window(1);
+  SdlWindow window(WindowOptions{.scale = 1});
   Platform p(window);
   DrawPicture(p.video);
   std::ofstream log(dir + "/keys");
