@@ -68,6 +68,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   std::vector<std::string> copies = arguments;
   if (copies.empty()) copies.emplace_back("kelmo");
   std::vector<char*> argv;
+  argv.reserve(copies.size() + 1);
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(copies.size());
