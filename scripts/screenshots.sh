@@ -10,7 +10,7 @@
 #   KELMO    the program (default build/release/kelmo, built as ./play builds it)
 #   OUT_DIR  where the pictures go (default doc/images)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 top=$PWD
 source scripts/setup.sh
 kelmo_setup "${KELMO_BUILD_PACKAGES[@]}" "${KELMO_TEST_PACKAGES[@]}" "${KELMO_PICTURE_PACKAGES[@]}"
@@ -79,10 +79,10 @@ at() {
 expect() { within 15 at "$@" || fail "row $1, column $2 does not read \"$3\""; }
 # How many pixels of colour $1 the last screenshot has in the rectangle $2,$3 .. $4,$5.
 count_of() {
-  local m t c
-  read -r m t c < <("$xwd_pixels" "$work/shot.xwd" "$@") && printf '%s' "$m"
+  local m
+  read -r m _ < <("$xwd_pixels" "$work/shot.xwd" "$@") && printf '%s' "$m"
 }
-yellow=ffff55 black=000000
+yellow=ffff55
 # The snake stands under the start bar, where every level begins.
 under_bar() { shoot && [ "$(count_of $yellow 320 374 320 393)" -eq 20 ]; }
 # The playfield has not changed for a quarter of a second: the snake has stopped.
