@@ -5,6 +5,7 @@
 # temporary --dir, take it to a level in play and a challenge stage through its own menus.
 # ImageMagick (Debian package imagemagick) turns the captures into PNGs and draws the labels
 # of the how-to-play picture; it is needed only for this script, not to build, play or test.
+# A few lines of Python read the playfield to steer the snake along free runs.
 #
 # usage: scripts/screenshots.sh [KELMO [OUT_DIR]]
 #   KELMO    the program (default build/release/kelmo, built as ./play builds it)
