@@ -2,6 +2,7 @@
 // core the whole process uses (every thread, the window system's and the audio device's
 // included), and its peak resident memory.
 // Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait]
+#include <SDL.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "platform/pace.h"
 #include "platform/platform.h"
@@ -41,6 +43,19 @@ void DrawScreen(Video& v) {
   for (int i = 0; i < 12; ++i) v.FillBox(40 + 48 * i, 60 + 20 * i, 70 + 48 * i, 80 + 20 * i, 1 + i);
   v.SetTextColour(14);
   v.PrintAt(29, 19, "Press a letter to choose an option", false);
+}
+
+// Return pressed and released in the window after `seconds` of wall time, as a player would.
+void PressReturnAfter(double seconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+  }
 }
 
 // Polls until the clock reads past `until`.
@@ -105,6 +120,13 @@ const Kind kKinds[] = {
        for (int n = 1; n <= 15; ++n) p.video.SetPaletteEntry(n, 0);
        p.clock.Sleep(std::max(1, static_cast<int>(std::lround(s))));
        p.video.RestorePalette();
+     }},
+    // Entering a name: the blinking cursor redraws its two pixel rows about 4.4 times a second.
+    {"line entry (blinking cursor)", true,
+     [](Platform& p, double s) {
+       p.video.Locate(25, 31);
+       std::jthread enter(PressReturnAfter, s);  // joined also when the window closes
+       p.keyboard.ReadLine("Enter your name: ", false);
      }},
     {"snake running (fastest step delay)", false,
      [](Platform& p, double s) {

@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -7,6 +8,72 @@
 #include "platform/platform.h"
 
 namespace kelmo {
+
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr int kCursorHeight = 2;  // the bottom pixel rows of the cell, as on a PC
+
+// The cursor of the line entry. Whatever it covers is kept and put back exactly when it goes
+// off or moves: the screen is the game's collision map, and a cursor left behind would be an
+// obstacle.
+class LineCursor {
+ public:
+  LineCursor(Video& v, const Clock& clock) : v_(v), clock_(clock) {
+    ink_.width = kCellWidth;
+    ink_.height = kCursorHeight;
+    ink_.pixels.assign(kCellWidth * kCursorHeight, static_cast<std::uint8_t>(v.TextColour()));
+  }
+  // Also when the entry ends by an exception (the window closed).
+  ~LineCursor() { Show(false); }
+  LineCursor(const LineCursor&) = delete;
+  LineCursor& operator=(const LineCursor&) = delete;
+
+  // On at once in the cell at the text cursor, or nowhere; it blinks from now on.
+  void Place(bool somewhere) {
+    Show(false);
+    placed_ = somewhere;
+    x_ = kCellWidth * (v_.CursorColumn() - 1);
+    y_ = kCellHeight * v_.CursorRow() - kCursorHeight;
+    since_ = clock_.Model();
+    Show(placed_);
+  }
+
+  // Turns the cursor on or off as its time has come.
+  void Blink() {
+    if (!placed_) return;
+    const auto phase = static_cast<long>((clock_.Model() - since_) / Keyboard::kCursorBlink);
+    Show(phase % 2 == 0);
+  }
+
+  // Off, with the pixels under it put back.
+  void Hide() { Show(false); }
+
+ private:
+  void Show(bool on) {
+    if (on == shown_) return;
+    if (on) {
+      under_ = v_.CaptureImage(x_, y_, x_ + kCellWidth - 1, y_ + kCursorHeight - 1);
+      v_.PutImage(x_, y_, ink_);
+    } else {
+      v_.PutImage(x_, y_, under_);
+    }
+    shown_ = on;
+  }
+
+  Video& v_;
+  const Clock& clock_;
+  Image ink_;
+  Image under_;
+  bool placed_ = false;
+  bool shown_ = false;
+  int x_ = 0;
+  int y_ = 0;
+  double since_ = 0;
+};
+
+}  // namespace
 
 Keyboard::Keyboard(Platform& p) : p_(p) {}
 
@@ -36,27 +103,39 @@ std::string Keyboard::ReadLine(std::string_view prompt, bool asTyped) {
   std::string text;
   // Where each echoed character went, so that Backspace finds it again after a wrap.
   std::vector<std::pair<int, int>> cells;
+  LineCursor cursor(v, p_.clock);
+  cursor.Place(true);
   for (;;) {
     const std::string key = PollKey();
-    if (key.empty()) continue;
+    if (key.empty()) {
+      cursor.Blink();
+      continue;
+    }
     if (key == keys::kEnter) break;
     if (key == keys::kBackspace) {
       if (text.empty()) continue;
+      cursor.Hide();
       text.pop_back();
       const auto [row, column] = cells.back();
       cells.pop_back();
       v.Locate(row, column);
       v.PrintText(" ", false);
       v.Locate(row, column);
+      cursor.Place(true);
       continue;
     }
     if (key.size() != 1) continue;
     const unsigned char c = static_cast<unsigned char>(key[0]);
     if (c < 32 || c > 126 || text.size() >= room) continue;
+    cursor.Hide();
     cells.emplace_back(v.CursorRow(), v.CursorColumn());
     text.push_back(static_cast<char>(c));
     v.PrintText(key, false);
+    // A full row has no next cell, and the cursor on the last character would say that the
+    // next key overwrites it, when it is dropped.
+    cursor.Place(text.size() < room);
   }
+  cursor.Hide();
   if (!asTyped) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};

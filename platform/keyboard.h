@@ -31,10 +31,16 @@ class Keyboard {
   // Returns at once: the oldest queued key, or the empty text.
   std::string PollKey();
 
+  // The line entry's cursor is on this long, then off this long: 16 frames of the PC's 70 Hz
+  // text display.
+  static constexpr double kCursorBlink = 16.0 / 70.0;
+
   // Prints the prompt at the text cursor and echoes what is typed after it in the text colour;
   // Backspace removes the last character, Enter ends the entry. Only printable characters are
   // taken, and only as far as the end of the text row the echo starts on. Without asTyped,
-  // leading and trailing spaces are removed.
+  // leading and trailing spaces are removed. While it waits, a blinking underline in the text
+  // colour marks the cell where the next character goes; when the row is full there is none.
+  // The pixels under it are put back, so the entry leaves the picture text alone would.
   std::string ReadLine(std::string_view prompt, bool asTyped);
 
   // From the back ends: a key was pressed.

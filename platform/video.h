@@ -69,6 +69,9 @@ class Video {
   // Corners in any order; points outside the surface are held as 0.
   Image CaptureImage(int x1, int y1, int x2, int y2) const;
   void StampImageOr(int x, int y, const Image& image);
+  // Puts the image's colour numbers exactly, the graphics cursor untouched: for what the
+  // services draw over the game's picture for a while (the line entry's cursor).
+  void PutImage(int x, int y, const Image& image);
 
   void SetTextColour(int colour);
   // Rows 1..30 and columns 1..80; a position outside is moved to the nearest cell.

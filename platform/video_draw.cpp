@@ -202,4 +202,15 @@ void Video::StampImageOr(int x, int y, const Image& image) {
   ++version_;
 }
 
+void Video::PutImage(int x, int y, const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * image.height) {
+    return;
+  }
+  for (int j = 0; j < image.height; ++j) {
+    for (int i = 0; i < image.width; ++i) Plot(x + i, y + j, image.pixels[j * image.width + i]);
+  }
+  ++version_;
+}
+
 }  // namespace kelmo
