@@ -38,7 +38,8 @@
 #include <sanitizer/lsan_interface.h>
 
 // UndefinedBehaviorSanitizer keeps its own death callback: it aborts instead, so that the
-// handler of SIGABRT can name the seed.
+// handler of SIGABRT can name the seed. The runtime looks the function up by name.
+extern "C" const char* __ubsan_default_options();
 extern "C" const char* __ubsan_default_options() { return "abort_on_error=1:print_stacktrace=1"; }
 #endif
 
