@@ -57,6 +57,15 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 program=$unpacked/usr/games/kelmo
 readelf -S "$program" | grep -q '\.symtab' && fail "the program in the package is not stripped"
+# Gzipped files carry no time stamp (nor name), so that every build gives the same package.
+for gz in "$unpacked"/usr/share/man/man6/kelmo.6.gz "$unpacked"/usr/share/doc/kelmo/changelog.gz; do
+  flags_and_time=$(od -An -tu1 -j3 -N5 "$gz" | tr -s ' ')
+  [ "$flags_and_time" = " 0 0 0 0 0" ] || fail "${gz#"$unpacked"/} has a name or time stamp"
+  gzip -t "$gz" || fail "${gz#"$unpacked"/} is not whole"
+done
+zcat "$unpacked/usr/share/doc/kelmo/changelog.gz" | head -n 1 | grep -qF "kelmo ($version) " ||
+  fail "the changelog does not start with version $version"
+
 # Each library the program asks for itself (NEEDED) comes from a package named in Depends;
 # ldd says where it is found.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')

@@ -85,5 +85,11 @@ for size in 16 22 24 32 48 64 128 256; do
   fi
 done
 
+# The small sizes are area averages: at 16 the window's left edge, white from x 19 of 32,
+# shares a pixel with the frame's grey at x 18 and comes out half way between them.
+icon=$prefix/share/icons/hicolor/16x16/apps/kelmo.png
+got=$("$png_info" "$icon" 9,0 2>&1)
+[ "$got" = "16x16 d5d5d5ff" ] || fail "$icon: expected the blend d5d5d5ff at 9,0; got $got"
+
 [ $status -eq 0 ] && echo "ok: $(wc -l <<<"$installed") files installed and validated"
 exit $status
