@@ -10,12 +10,12 @@ namespace {
 std::uint32_t Channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xffu; }
 
 std::vector<std::uint32_t> Nearest(const std::vector<std::uint32_t>& icon, int size, int to) {
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(to) * static_cast<std::size_t>(to));
+  std::vector<std::uint32_t> out(to * to);
   for (int y = 0; y < to; ++y)
     for (int x = 0; x < to; ++x) {
       // The source pixel under the centre of this one.
       const int sx = (2 * x + 1) * size / (2 * to), sy = (2 * y + 1) * size / (2 * to);
-      out[static_cast<std::size_t>(y * to + x)] = icon[static_cast<std::size_t>(sy * size + sx)];
+      out[y * to + x] = icon[sy * size + sx];
     }
   return out;
 }
@@ -29,7 +29,7 @@ double Overlap(int d, int s, double ratio) {
 
 std::vector<std::uint32_t> Average(const std::vector<std::uint32_t>& icon, int size, int to) {
   const double ratio = static_cast<double>(size) / to;
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(to) * static_cast<std::size_t>(to));
+  std::vector<std::uint32_t> out(to * to);
   for (int y = 0; y < to; ++y)
     for (int x = 0; x < to; ++x) {
       // Colours weighted by their alpha, so that a clear pixel lends no colour.
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> Average(const std::vector<std::uint32_t>& icon, int s
       for (int sy = static_cast<int>(y * ratio); sy < size && sy < (y + 1) * ratio; ++sy)
         for (int sx = static_cast<int>(x * ratio); sx < size && sx < (x + 1) * ratio; ++sx) {
           const double w = Overlap(y, sy, ratio) * Overlap(x, sx, ratio);
-          const std::uint32_t p = icon[static_cast<std::size_t>(sy * size + sx)];
+          const std::uint32_t p = icon[sy * size + sx];
           const double a = w * Channel(p, 24);
           area += w;
           alpha += a;
@@ -49,7 +49,7 @@ std::vector<std::uint32_t> Average(const std::vector<std::uint32_t>& icon, int s
       std::uint32_t pixel = byte(alpha / area) << 24;
       if (alpha > 0)
         pixel |= byte(red / alpha) << 16 | byte(green / alpha) << 8 | byte(blue / alpha);
-      out[static_cast<std::size_t>(y * to + x)] = pixel;
+      out[y * to + x] = pixel;
     }
   return out;
 }
