@@ -27,7 +27,8 @@ kelmo_setup() {
 }
 
 KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev console-data gzip)
-KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfonts-base)
+KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfonts-base
+                     desktop-file-utils appstream man-db groff-base lintian dpkg-dev binutils)
 KELMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Only to remake the README's pictures (scripts/screenshots.sh).
 KELMO_PICTURE_PACKAGES=(imagemagick fonts-dejavu-core python3)

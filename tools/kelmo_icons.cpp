@@ -1,0 +1,31 @@
+// Writes the window's icon at the sizes of the hicolor icon theme:
+// OUT/NxN/apps/kelmo.png for each N.
+#include <filesystem>
+#include <iostream>
+#include <vector>
+
+#include "platform/png_file.h"
+#include "platform/sdl_icon.h"
+#include "tools/icon_scale.h"
+
+int main(int argc, char** argv) {
+  using namespace kelmo;
+  if (argc != 2) {
+    std::cerr << "usage: kelmo_icons OUT\n";
+    return 2;
+  }
+  const auto pixels = IconPixels();
+  const std::vector<std::uint32_t> icon(pixels.begin(), pixels.end());
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string name = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / name / "apps";
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    const std::vector<std::uint32_t> scaled = ScaleIcon(icon, kIconSize, size);
+    if (error || !WriteArgbPng(dir / "kelmo.png", size, size, scaled.data())) {
+      std::cerr << "kelmo_icons: cannot write " << (dir / "kelmo.png").string() << '\n';
+      return 1;
+    }
+  }
+  return 0;
+}
