@@ -5,7 +5,7 @@
 # window would show up as a display error instead.
 # usage: command_line_test.sh KELMO
 set -u
-kelmo=$1
+kelmo=$(realpath "$1")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
