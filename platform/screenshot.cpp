@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <system_error>
 
 #include "platform/png_file.h"
 
@@ -43,6 +45,22 @@ Palette ShownPalette(const Palette& palette, DisplayPalette display) {
         break;
       }
   return shown;
+}
+
+std::optional<std::filesystem::path> FreeScreenshotPath(const std::filesystem::path& dir,
+                                                        const std::tm& local) {
+  char stamp[32];
+  if (std::strftime(stamp, sizeof stamp, "kelmo-%Y%m%d-%H%M%S", &local) == 0) return std::nullopt;
+  std::filesystem::path path = dir / (std::string(stamp) + ".png");
+  for (int n = 2; n <= 1000; ++n) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+      if (error) return std::nullopt;
+      return path;
+    }
+    path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  }
+  return std::nullopt;
 }
 
 bool WriteScreenshot(const std::filesystem::path& path, const Video& video,

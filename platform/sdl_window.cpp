@@ -245,26 +245,18 @@ void SdlWindow::Impl::ToggleFullScreen() {
   screen = Screen::kCovering;
 }
 
-// Saves the picture as kelmo-YYYYMMDD-HHMMSS.png (local time) in the screenshot directory;
-// a second one within the same second gets -2, -3 ... rather than replacing the first.
+// Saves the picture in the screenshot directory under the local time; a second one within
+// the same second does not replace the first.
 void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "kelmo-%Y%m%d-%H%M%S", &local);
-  std::filesystem::path path = options.screenshotDir / (std::string(stamp) + ".png");
-  std::error_code error;
-  for (int n = 2; std::filesystem::exists(path, error) || error; ++n) {
-    if (error || n > 999) {
-      std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string()
-                << '\n';
-      return;
-    }
-    path = options.screenshotDir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+  const auto path = FreeScreenshotPath(options.screenshotDir, local);
+  if (!path) {
+    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << '\n';
+  } else if (!WriteScreenshot(*path, p.video, options.palette)) {
+    std::cerr << "kelmo: cannot save the screenshot " << path->string() << '\n';
   }
-  if (!WriteScreenshot(path, p.video, options.palette))
-    std::cerr << "kelmo: cannot save the screenshot " << path.string() << '\n';
 }
 
 void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {

@@ -221,5 +221,26 @@ TEST_F(ScreenshotFile, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(WriteScreenshot(dir_, v)) << "a directory in the way";
 }
 
+TEST_F(ScreenshotFile, NamesTellTheLocalTimeAndNeverReplaceAnEarlierShot) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 0;  // January
+  t.tm_mday = 2;
+  t.tm_hour = 3;
+  t.tm_min = 4;
+  t.tm_sec = 5;
+  const char* expected[] = {"kelmo-20260102-030405.png", "kelmo-20260102-030405-2.png",
+                            "kelmo-20260102-030405-3.png"};
+  for (const char* name : expected) {
+    const auto path = FreeScreenshotPath(dir_, t);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, dir_ / name);
+    Video v;
+    ASSERT_TRUE(WriteScreenshot(*path, v));
+  }
+  t.tm_sec = 6;
+  EXPECT_EQ(FreeScreenshotPath(dir_, t), dir_ / "kelmo-20260102-030406.png") << "the next second";
+}
+
 }  // namespace
 }  // namespace kelmo
