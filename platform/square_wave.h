@@ -14,11 +14,11 @@ constexpr int kDefaultVolume = 40;
 //
 // A square wave's RMS level equals its peak, and its odd harmonics fall where the ear is most
 // sensitive (1 to 4 kHz), so it sounds much louder and harsher than music of the same peak.
-// The tone generator used to play at a peak of 0.15 (-16.5 dBFS RMS), about as loud as
-// mastered music (around -14 LUFS): in headphones set for music the beeps stab. The default
-// of 40 gives 0.072 (-23 dBFS), the level broadcast speech is kept at (EBU R128, -23 LUFS),
-// half the loudness of before. The peak grows with the square of the volume, which follows
-// perceived loudness closely enough for a slider; 100 gives 0.45, loud yet with headroom.
+// A fixed peak of 0.15 (-16.5 dBFS RMS) is about as loud as mastered music (around -14 LUFS):
+// in headphones set for music the beeps stab. The default of 40 gives 0.072 (-23 dBFS), the
+// level broadcast speech is kept at (EBU R128, -23 LUFS), 6 dB below 0.15. The peak grows with the
+// square of the volume, which follows perceived loudness closely enough for a slider; 100 gives
+// 0.45, loud yet with headroom.
 float VolumeAmplitude(int volume);
 
 // The tone generator's voice: a square wave whose phase runs on across note changes, its edges
