@@ -112,7 +112,7 @@ expect 9 26 "THE BEST PLAYERS OF ALL TIME"
 expect 29 30 "Spacebar - Continue"
 print_screen "$work/data/kelmo"
 png_is_shown 0 447  # the animated continue prompt aside
-sleep 0.5
+sleep 0.5  # time enough for a key to end the table, had it reached the game
 expect 9 26 "THE BEST PLAYERS OF ALL TIME"
 expect 29 30 "Spacebar - Continue"
 xdotool key space
@@ -172,8 +172,8 @@ echo "--mute: no audio device is opened; without it one is"
 for mute in --mute ""; do
   rm -f "$work/audio.raw"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw start_game $mute --dir "$work/sound"
+  # The window shows the title screen only once the window back end, sound and all, is made.
   title_screen
-  sleep 0.5
   if [ -n "$mute" ]; then
     [ -e "$work/audio.raw" ] && fail "--mute: an audio device was opened"
   else
