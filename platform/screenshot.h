@@ -1,5 +1,7 @@
 #pragma once
+#include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "platform/palette.h"
 #include "platform/video.h"
@@ -13,5 +15,11 @@ Palette ShownPalette(const Palette& palette, DisplayPalette display);
 // current palette) as a 640x480 indexed PNG. False when the file cannot be written.
 bool WriteScreenshot(const std::filesystem::path& path, const Video& video,
                      DisplayPalette display = DisplayPalette::kStandard);
+
+// A name for a screenshot taken at `local` time in `dir` that no file has yet:
+// kelmo-YYYYMMDD-HHMMSS.png, or with -2, -3 ... before .png for more in the same second.
+// Nothing when the directory cannot be looked at or a thousand names are taken.
+std::optional<std::filesystem::path> FreeScreenshotPath(const std::filesystem::path& dir,
+                                                        const std::tm& local);
 
 }  // namespace kelmo

@@ -38,7 +38,8 @@ std::chrono::steady_clock::duration Span(double seconds) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio(double quietClose) : quietClose_(Span(quietClose)) {
+SdlAudio::SdlAudio(double quietClose, int volume)
+    : quietClose_(Span(quietClose)), amplitude_(VolumeAmplitude(volume)), wave_(48000, amplitude_) {
   if (Quietly([] { return SDL_InitSubSystem(SDL_INIT_AUDIO); }) != 0) {
     std::fprintf(stderr, "kelmo: no sound (%s); the game is silent\n", SDL_GetError());
     return;
@@ -72,7 +73,7 @@ bool SdlAudio::OpenDevice() {
                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   });
   if (device_ == 0) return false;
-  if (have.freq != wave_.SampleRate()) wave_ = SquareWave(have.freq);
+  if (have.freq != wave_.SampleRate()) wave_ = SquareWave(have.freq, amplitude_);
   spec_ = have;
   return true;
 }

@@ -20,8 +20,9 @@ class SdlAudio {
   // How long an open device may stay quiet, in seconds.
   static constexpr double kQuietClose = 1.5;
 
-  // Looks for a device; without one says so in one line on standard error.
-  explicit SdlAudio(double quietClose = kQuietClose);
+  // Looks for a device; without one says so in one line on standard error. `volume` is
+  // 0..100 (see VolumeAmplitude).
+  explicit SdlAudio(double quietClose = kQuietClose, int volume = kDefaultVolume);
   ~SdlAudio();
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
@@ -44,7 +45,8 @@ class SdlAudio {
   SDL_AudioDeviceID device_ = 0;
   bool subsystem_ = false;
   SDL_AudioSpec spec_{};
-  SquareWave wave_{48000};
+  float amplitude_;
+  SquareWave wave_;
   Time quietFrom_{};  // when what was queued has been played, as far as the wall clock knows
 };
 

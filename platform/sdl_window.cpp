@@ -9,12 +9,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/key_repeat.h"
 #include "platform/platform.h"
+#include "platform/screenshot.h"
 #include "platform/sdl_audio.h"
 #include "platform/sdl_frame.h"
 #include "platform/sdl_icon.h"
@@ -87,6 +90,11 @@ struct SdlWindow::Impl {
   void PresentWithRenderer(const Platform& p);
   void ToggleFullScreen();
   void SetIcon();
+  void SaveScreenshot(const Platform& p) const;
+  // The colours the window shows for the palette the game has set.
+  Palette Shown(const Palette& palette) const { return ShownPalette(palette, options.palette); }
+
+  WindowOptions options;
 
   bool video = false;
   SDL_Window* window = nullptr;
@@ -127,6 +135,7 @@ SdlWindow::Impl::~Impl() {
 
 SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   Impl& w = *impl_;
+  w.options = options;
   int scale = options.scale;
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
   origin_ = std::fmod(std::chrono::duration<double>(sinceEpoch).count(), 86400.0);
@@ -178,13 +187,14 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
     if (!w.texture) throw Failure("cannot draw in the window");
   }
   SDL_ShowWindow(w.window);
+  if (options.fullscreen) w.ToggleFullScreen();  // the toggle then brings the window back
 
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(w.window);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     w.frame = 1.0 / mode.refresh_rate;
 
-  w.audio = std::make_unique<SdlAudio>();
+  if (!options.mute) w.audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
   w.start = std::chrono::steady_clock::now();
 }
 
@@ -235,6 +245,20 @@ void SdlWindow::Impl::ToggleFullScreen() {
   screen = Screen::kCovering;
 }
 
+// Saves the picture in the screenshot directory under the local time; a second one within
+// the same second does not replace the first.
+void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto path = FreeScreenshotPath(options.screenshotDir, local);
+  if (!path) {
+    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << '\n';
+  } else if (!WriteScreenshot(*path, p.video, options.palette)) {
+    std::cerr << "kelmo: cannot save the screenshot " << path->string() << '\n';
+  }
+}
+
 void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
   if (key.repeat) return;  // repeats are made by KeyRepeat, on our own timing
   const SDL_Keycode sym = key.keysym.sym;
@@ -242,6 +266,10 @@ void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
   if ((enter && (key.keysym.mod & KMOD_ALT)) || sym == SDLK_F11) {
     repeat.ReleaseAll();
     ToggleFullScreen();
+    return;
+  }
+  if (sym == SDLK_PRINTSCREEN) {
+    SaveScreenshot(p);  // a PC has no code for this key: the game never sees it
     return;
   }
   std::string text = KeyText(sym, key.keysym.scancode, key.keysym.mod);
@@ -287,7 +315,7 @@ void SdlWindow::Impl::Pump(Platform& p) {
 void SdlWindow::Impl::Pumped(Platform& p) {
   const double now = Wall();
   while (auto text = repeat.Due(now)) p.keyboard.Press(std::move(*text));
-  audio->Idle();
+  if (audio) audio->Idle();
   pumped = now;
 }
 
@@ -310,13 +338,13 @@ void SdlWindow::Impl::Wait(double seconds, Platform& p) {
 
 bool SdlWindow::Impl::Due(const Platform& p) const {
   return stale || repaint || p.video.Version() != shownVersion ||
-         p.video.CurrentPalette() != shownPalette;
+         Shown(p.video.CurrentPalette()) != shownPalette;
 }
 
 void SdlWindow::Impl::Present(const Platform& p) {
   if (renderer || !PresentToSurface(p)) PresentWithRenderer(p);
   shownVersion = p.video.Version();
-  shownPalette = p.video.CurrentPalette();
+  shownPalette = Shown(p.video.CurrentPalette());
   std::memcpy(shown.data(), p.video.Pixels(), shown.size());
   stale = false;
   repaint = false;
@@ -328,7 +356,7 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   const FramePlacement at = PlaceFrame(surface->w, surface->h);
   const bool whole = stale || surface != shownOn || at.scale != shownAt.scale ||
                      at.left != shownAt.left || at.top != shownAt.top;
-  const Palette& palette = p.video.CurrentPalette();
+  const Palette palette = Shown(p.video.CurrentPalette());
   std::uint32_t colours[16];
   std::uint16_t recoloured = 0;
   for (int i = 0; i < 16; ++i) {
@@ -377,7 +405,7 @@ void SdlWindow::Impl::PresentWithRenderer(const Platform& p) {
   }
   if (!texture) return;
   std::uint32_t colours[16];
-  const Palette& palette = p.video.CurrentPalette();
+  const Palette palette = Shown(p.video.CurrentPalette());
   for (int i = 0; i < 16; ++i)
     colours[i] = 0xff000000u | std::uint32_t{ToByte(palette[i].r)} << 16 |
                  std::uint32_t{ToByte(palette[i].g)} << 8 | ToByte(palette[i].b);
@@ -430,7 +458,9 @@ double SdlWindow::Advance(double model, Platform& p) {
   }
 }
 
-void SdlWindow::PlayNotes(const std::vector<Note>& notes) { impl_->audio->Play(notes); }
+void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
+  if (impl_->audio) impl_->audio->Play(notes);
+}
 
 void SdlWindow::ShowError(const std::string& text) {
   // The program is ending: a signal to end it must not wait for the box (SDL would only queue

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/palette.h"
+#include "platform/square_wave.h"
 
 namespace kelmo {
 
@@ -12,8 +13,8 @@ namespace kelmo {
 struct WindowOptions {
   int scale = 0;  // the window is first this many times 640x480; 0: the largest that fits
   bool fullscreen = false;
-  bool mute = false;  // no audio device is opened
-  int volume = 40;    // 0..100
+  bool mute = false;            // no audio device is opened
+  int volume = kDefaultVolume;  // 0..100
   DisplayPalette palette = DisplayPalette::kStandard;
   bool ignoreKeys = false;  // a replay: only closing the window (and its own keys) count
   std::filesystem::path screenshotDir = ".";  // where Print Screen saves the picture

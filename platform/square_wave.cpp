@@ -23,6 +23,12 @@ double PolyBlep(double t, double dt) {
 
 }  // namespace
 
+float VolumeAmplitude(int volume) {
+  constexpr float kLoudest = 0.45f;
+  const float v = static_cast<float>(std::clamp(volume, 0, 100)) / 100.0f;
+  return kLoudest * v * v;
+}
+
 SquareWave::SquareWave(int sampleRate, float volume, double fadeSeconds)
     : rate_(sampleRate),
       volume_(volume),

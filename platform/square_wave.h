@@ -7,6 +7,20 @@
 
 namespace kelmo {
 
+// The volume of the command line, 0..100, that the game plays at unless told otherwise.
+constexpr int kDefaultVolume = 40;
+
+// The square wave's peak for a volume of 0..100 (clamped): 0 is silent, 100 the loudest.
+//
+// A square wave's RMS level equals its peak, and its odd harmonics fall where the ear is most
+// sensitive (1 to 4 kHz), so it sounds much louder and harsher than music of the same peak.
+// A fixed peak of 0.15 (-16.5 dBFS RMS) is about as loud as mastered music (around -14 LUFS):
+// in headphones set for music the beeps stab. The default of 40 gives 0.072 (-23 dBFS), the
+// level broadcast speech is kept at (EBU R128, -23 LUFS), 6 dB below 0.15. The peak grows with the
+// square of the volume, which follows perceived loudness closely enough for a slider; 100 gives
+// 0.45, loud yet with headroom.
+float VolumeAmplitude(int volume);
+
 // The tone generator's voice: a square wave whose phase runs on across note changes, its edges
 // band-limited (PolyBLEP) so that high notes do not alias, and a short fade wherever the sound
 // starts or stops so that rests do not click. Each note lasts its length rounded to whole

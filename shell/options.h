@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/square_wave.h"
 
 namespace kelmo {
 
@@ -28,8 +29,8 @@ struct Options {
   bool headless = false;
   std::optional<std::filesystem::path> screenshot;
 
-  // Chosen so that the square wave is not harsh on headphones.
-  static constexpr int kDefaultVolume = 40;
+  // Chosen so that the square wave is not harsh on headphones (see VolumeAmplitude).
+  static constexpr int kDefaultVolume = kelmo::kDefaultVolume;
 };
 
 // The options, or what is wrong with the command line (then the program says so with a short

@@ -4,10 +4,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,6 +80,20 @@ TEST_F(DiskAudio, QuietDeviceClosesAndOpensAgainForTheNextNotes) {
   EXPECT_TRUE(audio.Open());
   ASSERT_TRUE(ClosesWithin(audio, 2.0));
   ExpectSoftEdges(Played(), "after opening again");
+}
+
+TEST_F(DiskAudio, PlaysAtTheVolumeGiven) {
+  for (int volume : {0, 40, 100}) {
+    SCOPED_TRACE("volume " + std::to_string(volume));
+    SdlAudio audio(0.05, volume);
+    audio.Play({{440, 0.1}});
+    ASSERT_TRUE(ClosesWithin(audio, 2.0));
+    const std::vector<float> played = Played();
+    ASSERT_GT(played.size(), 4000u) << "the device did not play the note";
+    float peak = 0;
+    for (float s : played) peak = std::max(peak, std::fabs(s));
+    EXPECT_NEAR(peak, VolumeAmplitude(volume), 0.02f * VolumeAmplitude(volume));
+  }
 }
 
 // No device: an unknown driver, and ALSA with a configuration whose default device names a

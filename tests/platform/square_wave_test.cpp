@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -121,6 +122,41 @@ TEST(SquareWave, ToneAboveHalfTheSampleRateIsSilent) {
   w.Queue({{30000, Seconds(480)}});
   for (float v : Play(w, 480)) ASSERT_EQ(v, 0.0f);
   EXPECT_TRUE(w.Idle());
+}
+
+}  // namespace
+}  // namespace kelmo
+
+namespace kelmo {
+namespace {
+
+// The loudest sample of a second of A4 at `volume`.
+float Peak(int volume) {
+  SquareWave wave(48000, VolumeAmplitude(volume), 0.002);
+  wave.Queue({{440, 1.0}});
+  std::vector<float> out(48000);
+  wave.Render(out.data(), static_cast<int>(out.size()));
+  float peak = 0;
+  for (float v : out) peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
+TEST(SquareWaveVolume, PeakFollowsTheVolume) {
+  EXPECT_EQ(Peak(0), 0.0f) << "volume 0 is silent";
+  float last = 0;
+  for (int volume : {1, 10, 25, 40, 60, 80, 99, 100}) {
+    const float peak = Peak(volume);
+    EXPECT_GT(peak, last) << "volume " << volume;
+    EXPECT_NEAR(peak, VolumeAmplitude(volume), 0.02f * VolumeAmplitude(volume) + 1e-4f)
+        << "volume " << volume;
+    last = peak;
+  }
+  EXPECT_LE(Peak(100), 0.5f) << "room left below full scale";
+  EXPECT_EQ(Peak(150), Peak(100)) << "beyond 100 is 100";
+  EXPECT_EQ(Peak(-5), 0.0f);
+  // The default is gentler than the tone generator's old fixed 0.15.
+  EXPECT_LT(Peak(kDefaultVolume), 0.6f * 0.15f);
+  EXPECT_GT(Peak(kDefaultVolume), 0.3f * 0.15f);
 }
 
 }  // namespace
