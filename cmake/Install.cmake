@@ -51,7 +51,10 @@ foreach(size IN LISTS KELMO_ICON_SIZES)
 endforeach()
 install(FILES data/io.github.kelmo.kelmo.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
+# The README's pictures beside it, where its links look for them.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT game)
+install(DIRECTORY doc/images DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT game
+        FILES_MATCHING PATTERN "*.png")
 
 install(TARGETS kelmo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT upstream)
 install(FILES data/kelmo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT upstream)

@@ -33,6 +33,9 @@ usr/share/doc/kelmo/changelog.gz
 usr/share/doc/kelmo/copyright
 usr/share/man/man6/kelmo.6.gz
 usr/share/metainfo/io.github.kelmo.kelmo.metainfo.xml"
+for picture in challenge how-to-play level title top-ten; do
+  expected+=$'\n'"usr/share/doc/kelmo/doc/images/$picture.png"
+done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=$'\n'"usr/share/icons/hicolor/${size}x${size}/apps/kelmo.png"
 done
