@@ -113,6 +113,7 @@ struct SdlWindow::Impl {
   SDL_Rect windowed{};  // where the window was before it covered the display
 
   KeyRepeat repeat;
+  bool ignoreKeys = false;
 };
 
 SdlWindow::Impl::~Impl() {
@@ -127,6 +128,7 @@ SdlWindow::Impl::~Impl() {
 
 SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
   Impl& w = *impl_;
+  w.ignoreKeys = options.ignoreKeys;
   int scale = options.scale;
   const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
   origin_ = std::fmod(std::chrono::duration<double>(sinceEpoch).count(), 86400.0);
@@ -244,6 +246,7 @@ void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
     ToggleFullScreen();
     return;
   }
+  if (ignoreKeys) return;  // a replay: its keys are the recording's
   std::string text = KeyText(sym, key.keysym.scancode, key.keysym.mod);
   if (text.empty()) return;
   repeat.Press(key.keysym.scancode, text, Wall());
