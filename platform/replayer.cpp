@@ -57,13 +57,13 @@ double Replayer::Advance(double model, Platform& p) {
       throw;
     }
   }
-  if (calls_.BeatDue(model)) {
-    if (const Event* e = Next()) {
-      if (e->type != Event::Type::kBeat || e->model != model)
-        Otherwise(model, "no heartbeat was recorded here");
-      if (e->digest != recording::SurfaceDigest(p.video)) Otherwise(model, "the picture differs");
-      ++next_;
-    }
+  // Past the cut of a recording cut short there is nothing to hold the run against.
+  if (calls_.BeatDue(model) && (Next() || r_.end)) {
+    const Event* e = Next();
+    if (!e || e->type != Event::Type::kBeat || e->model != model)
+      Otherwise(model, "no heartbeat was recorded here");
+    if (e->digest != recording::SurfaceDigest(p.video)) Otherwise(model, "the picture differs");
+    ++next_;
   }
   Deliver(Call::kAdvance, model, nth, p);
   double to = model;
