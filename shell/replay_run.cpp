@@ -1,5 +1,6 @@
 #include "shell/replay_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,16 @@ bool PutFiles(const recording::Recording& r, const std::filesystem::path& dir) {
 
 }  // namespace
 
+std::string StandingText(const GameState& s) {
+  std::string text;
+  for (int n = 1; n <= std::max(1, std::min(2, s.playerCount)); ++n) {
+    const PlayerRecord& p = s.players[static_cast<std::size_t>(n)];
+    text += "player " + std::to_string(n) + ": level " + std::to_string(p.level) + ", score " +
+            std::to_string(p.score) + ", lives " + std::to_string(p.lives) + '\n';
+  }
+  return text;
+}
+
 int RunReplay(const Options& o) {
   const std::optional<std::string> text = ReadText(*o.replay);
   if (!text) return 1;
@@ -147,15 +158,7 @@ int RunReplay(const Options& o) {
     std::cerr << "kelmo: cannot write " << o.screenshot->string() << '\n';
     result = 1;
   }
-  if (o.headless) {
-    const GameState& s = g.s;
-    for (int n = 1; n <= std::max(1, std::min(2, s.playerCount)); ++n) {
-      const PlayerRecord& p = s.players[static_cast<std::size_t>(n)];
-      std::cout << "player " << n << ": level " << p.level << ", score " << p.score << ", lives "
-                << p.lives << '\n';
-    }
-    std::cout << "status " << status << '\n';
-  }
+  if (o.headless) std::cout << StandingText(g.s) << "status " << status << '\n';
   if (!verdict.empty()) std::cerr << "kelmo: " << verdict << '\n';
   return result;
 }
