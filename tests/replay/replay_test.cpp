@@ -229,23 +229,41 @@ INSTANTIATE_TEST_SUITE_P(
                               "a line longer than 1024 bytes"}),
     test::CaseName());
 
-// A game gone otherwise than recorded (here: an end line that does not fit it) is said so.
+// A game gone otherwise than recorded (here: an end line that does not fit it) is said so,
+// whichever part of the end differs.
 TEST(ReplayOtherwise, SaysSoWithANonZeroStatus) {
-  const Work w;
-  std::vector<std::string> lines = Lines(ReadAll(kStored / "recordings" / "won_level.rec"));
-  std::string& end = lines.back();
-  ASSERT_EQ(end.substr(0, 2), "E ");
-  // The surface's digest, one digit changed.
-  const std::size_t digest = end.find(" closed ") + 8;
-  end[digest] = end[digest] == '0' ? '1' : '0';
-  const fs::path recording = w.root.path() / "otherwise.rec";
-  WriteAll(recording, Joined(lines));
-  const Ran run = w.Replay(recording);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("kelmo: the replay went otherwise than the recording at ", 0), 0u)
-      << run.err;
-  EXPECT_NE(run.err.find("s: the last picture differs\n"), std::string::npos) << run.err;
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  const std::vector<std::string> lines = Lines(ReadAll(kStored / "recordings" / "top_ten.rec"));
+  ASSERT_EQ(lines.back().substr(0, 2), "E ");
+  ASSERT_NE(lines.back().find(" exit "), std::string::npos);  // ended by the game itself
+  struct Case {
+    std::size_t field;  // of the end line: E time nth status how surface palette files...
+    std::string said;
+  };
+  for (const Case& c :
+       {Case{1, "the game ended, recorded to end at "}, Case{3, "the exit status is 0, recorded 1"},
+        Case{5, "the last picture differs"}, Case{6, "the last palette differs"},
+        Case{7, "the file tolva.fil differs"}}) {
+    SCOPED_TRACE(c.said);
+    const Work w;
+    std::vector<std::string> damaged = lines;
+    std::string& end = damaged.back();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < c.field; ++i) at = end.find(' ', at) + 1;
+    // A later end time; elsewhere one digit changed, the number keeping its length.
+    if (c.field == 1) {
+      end.insert(at, "9");
+    } else {
+      end[at] = end[at] == '1' ? '2' : '1';
+    }
+    const fs::path recording = w.root.path() / "otherwise.rec";
+    WriteAll(recording, Joined(damaged));
+    const Ran run = w.Replay(recording);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("kelmo: the replay went otherwise than the recording at ", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find(" s: " + c.said), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  }
 }
 
 // Cut at a line, as a kill leaves it: played to its cut and one heartbeat on, then said so.
