@@ -46,8 +46,9 @@ struct Ran {
 
 // The program with `args`, in `cwd`, its temporary directories made under `tmp`.
 Ran Kelmo(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& tmp) {
+  // No display: nothing here may open a window.
   std::string command = "cd " + Quoted(cwd.string()) + " && TMPDIR=" + Quoted(tmp.string()) +
-                        " exec " + Quoted(KELMO_BINARY);
+                        " DISPLAY= WAYLAND_DISPLAY= exec " + Quoted(KELMO_BINARY);
   for (const std::string& a : args) command += " " + Quoted(a);
   const fs::path out = tmp.parent_path() / "out.txt";
   const fs::path err = tmp.parent_path() / "err.txt";
@@ -298,6 +299,18 @@ TEST(ReplayFiles, NeverTouchesTheWorkingDirectory) {
   EXPECT_EQ(ReadAll(w.cwd / "tolvatt.dat"), "ours\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(w.cwd), fs::directory_iterator()), 2);
   EXPECT_TRUE(fs::is_empty(w.tmp));
+}
+
+// A recording that cannot be made stops the game before its window would open (here there is
+// no display at all, which would be said otherwise).
+TEST(RecordFile, ThatCannotBeCreatedIsSaidBeforeAnyWindow) {
+  const Work w;
+  const fs::path recording = w.root.path() / "missing" / "game.rec";
+  const Ran run = Kelmo({"--record", recording.string(), "--dir", w.dir.string()}, w.cwd, w.tmp);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "kelmo: cannot create the recording " + recording.string() +
+                         ": No such file or directory\n");
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace
