@@ -19,6 +19,10 @@ bool Due(const Event& e, double model, std::uint64_t nth) {
   return Due(e.model, e.nth, model, nth);
 }
 
+[[noreturn]] void Otherwise(double model, const std::string& what) {
+  throw ReplayStopped{OtherwiseText(model, what)};
+}
+
 }  // namespace
 
 std::string OtherwiseText(double model, const std::string& what) {
@@ -33,10 +37,6 @@ Replayer::Replayer(const recording::Recording& r, Backend* window) : r_(r), wind
     if (e.type == Event::Type::kBeat) lastBeat = e.model;
   }
   stopAt_ = lastBeat + recording::kBeatInterval;
-}
-
-void Replayer::Otherwise(double model, const std::string& what) const {
-  throw ReplayStopped{OtherwiseText(model, what)};
 }
 
 void Replayer::Deliver(Call call, double model, std::uint64_t nth, Platform& p) {

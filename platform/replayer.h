@@ -41,7 +41,6 @@ class Replayer : public Backend {
                       const std::vector<std::optional<std::string>>& files) const;
 
  private:
-  [[noreturn]] void Otherwise(double model, const std::string& what) const;
   void Deliver(recording::Call call, double model, std::uint64_t nth, Platform& p);
   const recording::Event* Next() const {
     return next_ < r_.events.size() ? &r_.events[next_] : nullptr;

@@ -158,11 +158,11 @@ TEST(RecordingText, LargerThanTheBoundIsRefusedUnread) {
 
 // A run killed leaves no end line, and perhaps half a line: the rest is read.
 TEST(RecordingText, CutShortIsReadUpToItsCut) {
-  const std::string events = "H 0 0000000000000000\nA 0.5 0 a\nH 1 0000000000000001\n";
+  const std::string head = kHead + "H 0 0000000000000000\nA 0.5 0 a\nH 1 0000000000000001\n";
   for (const std::string& tail : {std::string(), std::string("A 1.2 0 b"),
                                   std::string("E 1.5 0 0 exit 0000000000000000 00")}) {
     SCOPED_TRACE(tail);
-    const ReadResult read = Read(kHead + events + tail, kCarried);
+    const ReadResult read = Read(head + tail, kCarried);
     ASSERT_EQ(read.error, "");
     EXPECT_FALSE(read.recording.end);
     ASSERT_EQ(read.recording.events.size(), 3u);

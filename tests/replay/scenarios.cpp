@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "platform/recorder.h"
 #include "platform/screenshot.h"
@@ -88,7 +89,7 @@ Sight Stopped(const test::Harness& h) {
 
 // A sight that closes the window once `sight` holds.
 Sight CloseAt(Sight sight, bool& close) {
-  return [sight, &close](const Video& v) {
+  return [sight = std::move(sight), &close](const Video& v) {
     if (sight(v)) close = true;
     return false;
   };
