@@ -128,6 +128,13 @@ int RunReplay(const Options& o) {
   if (!o.headless) {
     WindowOptions w = WindowOptionsFor(o, dir);
     w.ignoreKeys = true;
+    // Print Screen saves where it does in a game with these options: not into the copies,
+    // which may be removed at the end.
+    try {
+      w.screenshotDir = DataDirFor(o);
+    } catch (const DataDirError&) {
+      w.screenshotDir = ".";
+    }
     try {
       window = std::make_unique<SdlWindow>(w);
     } catch (const std::exception& e) {
