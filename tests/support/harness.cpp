@@ -30,7 +30,7 @@ Harness::Harness(double clockOrigin)
 Harness::Harness(double clockOrigin, const Over& makeOver)
     : backend(clockOrigin),
       over(makeOver(backend, dir.path())),
-      platform(*over, dir.path()),
+      platform(over ? *over : backend, dir.path()),
       g(platform) {}
 
 Ended Harness::Run(const std::function<void(Game&)>& f) {

@@ -48,7 +48,7 @@ struct Harness {
   // `clockOrigin`: what the game's clock reads at the start (0, so that runs repeat exactly).
   explicit Harness(double clockOrigin = 0);
   // The game on a back end over the scripted one (a recorder, say), made by `over` from the
-  // scripted back end and the game's directory.
+  // scripted back end and the game's directory; on the scripted one when it makes none.
   using Over =
       std::function<std::unique_ptr<Backend>(Backend& scripted, const std::filesystem::path& dir)>;
   Harness(double clockOrigin, const Over& over);
