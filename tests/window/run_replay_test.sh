@@ -31,7 +31,11 @@ took=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
 # The recorded game lasted 5.6 modelled seconds: played at its pace, not as fast as can be.
 awk -v t="$took" 'BEGIN { exit !(t >= 5) }' || fail "the replay took only $took s"
 echo "the picture and files of the recording, after $took s"
-cmp -s "$work/shot.png" "$expected/screen.png" || fail "the last picture differs"
+# The headless replay's picture is the expected one (kelmo_replay_tests decodes both); the
+# window's must be that one, written by the same library.
+"$kelmo" --replay "$stored/recordings/$name.rec" --headless --screenshot "$work/headless.png" \
+  >/dev/null || fail "the headless replay failed"
+cmp -s "$work/shot.png" "$work/headless.png" || fail "the last picture differs"
 for file in tolva.fil tolvatt.dat; do
   if [ -e "$expected/$file" ]; then
     cmp -s "$work/dir/$file" "$expected/$file" || fail "$file differs"
