@@ -79,6 +79,7 @@ Keyboard::Keyboard(Platform& p) : p_(p) {}
 
 void Keyboard::Press(std::string key) {
   ++presses_;
+  if (onPress) onPress(key);
   if (queue_.size() < kQueueCapacity) queue_.push_back(std::move(key));
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,9 @@ class Keyboard {
   // Key presses so far, dropped ones included (Sleep watches this).
   std::uint64_t Presses() const { return presses_; }
   std::size_t Queued() const { return queue_.size(); }
+
+  // Told of every press as it comes, dropped ones included (a recording watches this).
+  std::function<void(const std::string& key)> onPress;
 
  private:
   Platform& p_;

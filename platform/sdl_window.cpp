@@ -272,6 +272,7 @@ void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
     SaveScreenshot(p);  // a PC has no code for this key: the game never sees it
     return;
   }
+  if (options.ignoreKeys) return;  // a replay: its keys are the recording's
   std::string text = KeyText(sym, key.keysym.scancode, key.keysym.mod);
   if (text.empty()) return;
   repeat.Press(key.keysym.scancode, text, Wall());

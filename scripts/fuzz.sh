@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target and runs it at low priority from its seed corpus:
 #   scripts/fuzz.sh TARGET [SECONDS [WORKERS [LIBFUZZER OPTION...]]]
-# TARGET is saved_games, top_ten, saved_games_reader or top_ten_reader. New inputs go to
-# build/fuzz/found/TARGET, crash inputs and the workers' logs to build/fuzz/runs/TARGET.
+# TARGET is saved_games, top_ten, saved_games_reader, top_ten_reader or recording_reader. New
+# inputs go to build/fuzz/found/TARGET, crash inputs and the workers' logs to
+# build/fuzz/runs/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET [SECONDS [WORKERS [OPTION...]]]}

@@ -1,15 +1,24 @@
 #include "shell/run_game.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
+#include "platform/recorder.h"
 #include "platform/sdl_window.h"
 #include "shell/data_dir.h"
 #include "shell/main_loop.h"
 #include "state/game.h"
 #include "store/saved_games.h"
+#include "store/top_ten.h"
 
 namespace kelmo {
 
@@ -22,6 +31,36 @@ int Fail(SdlWindow* window, const std::string& what) {
   if (window) window->ShowError(what);
   return 1;
 }
+
+// The recording's file, each line written out at once: a crash or a kill leaves it whole up
+// to its last line.
+class RecordingFile {
+ public:
+  explicit RecordingFile(const std::filesystem::path& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  }
+  ~RecordingFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
+  bool Open() const { return fd_ >= 0; }
+
+  void Write(std::string_view lines) {
+    while (!lines.empty()) {
+      const ssize_t n = ::write(fd_, lines.data(), lines.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        throw std::runtime_error("cannot write the recording " + path_.string() + ": " +
+                                 std::strerror(errno));
+      lines.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -36,6 +75,24 @@ WindowOptions WindowOptionsFor(const Options& o, const std::filesystem::path& da
   return w;
 }
 
+std::vector<std::string> CarriedFiles() { return {kSavedGamesFile, kTopTenFile}; }
+
+int PlayToEnd(Game& g, std::string& failure) {
+  try {
+    if (!StartUp(g)) {
+      failure = "cannot open or create " + g.p.files.PathOf(kSavedGamesFile).string() +
+                " (is the directory writable?)";
+      return 1;
+    }
+    RunMainLoop(g, GameTurnOperations());
+  } catch (const ProgramExit& e) {
+    return e.status;
+  } catch (const std::exception& e) {
+    failure = e.what();
+    return 1;
+  }
+}
+
 int RunGame(const Options& o) {
   std::filesystem::path dataDir;
   try {
@@ -44,18 +101,32 @@ int RunGame(const Options& o) {
     std::cerr << "kelmo: " << e.what() << '\n';
     return 1;
   }
+  std::optional<RecordingFile> file;
+  if (o.record) {
+    file.emplace(*o.record);
+    if (!file->Open()) {
+      std::cerr << "kelmo: cannot create the recording " << o.record->string() << ": "
+                << std::strerror(errno) << '\n';
+      return 1;
+    }
+  }
   std::unique_ptr<SdlWindow> window;
   try {
     window = std::make_unique<SdlWindow>(WindowOptionsFor(o, dataDir));
-    Platform platform(*window, dataDir);
+    std::optional<Recorder> recorder;
+    if (file) {
+      recorder.emplace(
+          *window, [&file](std::string_view lines) { file->Write(lines); }, dataDir,
+          CarriedFiles());
+    }
+    Backend& backend = recorder ? static_cast<Backend&>(*recorder) : *window;
+    Platform platform(backend, dataDir);
     Game g(platform);
-    if (!StartUp(g))
-      return Fail(window.get(), "cannot open or create " +
-                                    platform.files.PathOf(kSavedGamesFile).string() +
-                                    " (is the directory writable?)");
-    RunMainLoop(g, GameTurnOperations());
-  } catch (const ProgramExit& e) {
-    return e.status;
+    std::string failure;
+    const int status = PlayToEnd(g, failure);
+    if (recorder) recorder->End(platform, status);
+    if (!failure.empty()) return Fail(window.get(), failure);
+    return status;
   } catch (const std::exception& e) {
     return Fail(window.get(), e.what());
   }

@@ -1,8 +1,11 @@
 #pragma once
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/sdl_window.h"
 #include "shell/options.h"
+#include "state/game.h"
 
 namespace kelmo {
 
@@ -12,5 +15,12 @@ int RunGame(const Options& o);
 
 // The window's options for these options, its screenshots going to `dataDir`.
 WindowOptions WindowOptionsFor(const Options& o, const std::filesystem::path& dataDir);
+
+// Start-up and the main loop until the program ends; returns its exit status. A failure it
+// cannot go on after returns 1 with `failure` saying what.
+int PlayToEnd(Game& g, std::string& failure);
+
+// The files a recording carries: the game's two data files.
+std::vector<std::string> CarriedFiles();
 
 }  // namespace kelmo

@@ -14,6 +14,9 @@ int FuzzTopTen(const std::uint8_t* data, std::size_t size);
 int FuzzSavedGamesReader(const std::uint8_t* data, std::size_t size);
 int FuzzTopTenReader(const std::uint8_t* data, std::size_t size);
 
+// The recording's reader: what it takes it writes back the same and within its bounds.
+int FuzzRecordingReader(const std::uint8_t* data, std::size_t size);
+
 // A target's own check: where it fails, it says what and aborts, so libFuzzer keeps the input.
 #define CHECK(cond)                                                                 \
   do {                                                                              \

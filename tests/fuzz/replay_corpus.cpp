@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
   static const Target targets[] = {{"saved_games", FuzzSavedGames},
                                    {"top_ten", FuzzTopTen},
                                    {"saved_games_reader", FuzzSavedGamesReader},
-                                   {"top_ten_reader", FuzzTopTenReader}};
+                                   {"top_ten_reader", FuzzTopTenReader},
+                                   {"recording_reader", FuzzRecordingReader}};
   const Target* target = nullptr;
   for (const Target& t : targets) {
     if (argc >= 3 && std::strcmp(argv[1], t.name) == 0) target = &t;

@@ -2,7 +2,8 @@
 // a player of random keys (soak_player.h) on the headless back end. A run that crashes, leaks
 // (under the sanitizers), spins without modelled time, runs past its modelled or wall bound,
 // throws, or leaves a file that does not read back whole is a failure printed with its seed;
-// `kelmo_soak --seed S` plays that run again.
+// `kelmo_soak --seed S` plays that run again, and with `--record FILE` records it for
+// `kelmo --replay FILE`.
 #include <execinfo.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -16,14 +17,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "game/level.h"
+#include "platform/recorder.h"
 #include "shell/main_loop.h"
+#include "shell/run_game.h"
 #include "shell/title_menus.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"
@@ -51,6 +59,7 @@ struct Options {
   long games = 0;      // runs to play; 0: no bound
   std::uint64_t firstSeed = 1;
   bool replay = false;  // one run, the first seed
+  std::string record;   // with --seed: the run's recording, for `kelmo --replay`
   double runWallBound = 120;
   double spinBound = 20;  // wall seconds without a look at the program
 };
@@ -303,19 +312,51 @@ struct RunResult {
   std::string what;
 };
 
-RunResult PlayRun(std::uint64_t seed, Counts& counts, Watchdog& watchdog, bool trace) {
+// The recording of a run, each line written out at once: a run that crashes leaves it whole
+// up to there.
+class RecordingFile {
+ public:
+  explicit RecordingFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+  ~RecordingFile() {
+    if (file_) std::fclose(file_);
+  }
+  RecordingFile(const RecordingFile&) = delete;
+  RecordingFile& operator=(const RecordingFile&) = delete;
+  bool Open() const { return file_ != nullptr; }
+  void Write(std::string_view lines) {
+    std::fwrite(lines.data(), 1, lines.size(), file_);
+    std::fflush(file_);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+RunResult PlayRun(std::uint64_t seed, Counts& counts, Watchdog& watchdog, bool trace,
+                  RecordingFile* recording) {
   currentSeed = seed;
   watchdog.RunStarted();
   std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 1);
   // A player's clock starts at the time of day.
   const double origin = std::uniform_real_distribution<double>(0, 86399)(rng);
-  test::Harness h(origin);
-  if (std::uniform_int_distribution<int>(0, 99)(rng) < 75) {
-    h.WriteFile(kSavedGamesFile, StartingSavedGames(rng));
-  }
+  std::optional<std::string> savedGames, topTenFile;
+  if (std::uniform_int_distribution<int>(0, 99)(rng) < 75) savedGames = StartingSavedGames(rng);
   const int topTen = std::uniform_int_distribution<int>(0, 2)(rng);
-  if (topTen == 1) h.WriteFile(kTopTenFile, StartingTopTen(rng));
-  if (topTen == 2) h.WriteFile(kTopTenFile, test::ErasedTopTenText());
+  if (topTen == 1) topTenFile = StartingTopTen(rng);
+  if (topTen == 2) topTenFile = test::ErasedTopTenText();
+  Recorder* recorder = nullptr;
+  // The files are in place before a recorder takes them in.
+  test::Harness h(
+      origin, [&](Backend& scripted, const std::filesystem::path& dir) -> std::unique_ptr<Backend> {
+        if (savedGames) std::ofstream(dir / kSavedGamesFile, std::ios::binary) << *savedGames;
+        if (topTenFile) std::ofstream(dir / kTopTenFile, std::ios::binary) << *topTenFile;
+        if (!recording) return nullptr;
+        auto r = std::make_unique<Recorder>(
+            scripted, [recording](std::string_view lines) { recording->Write(lines); }, dir,
+            CarriedFiles());
+        recorder = r.get();
+        return r;
+      });
 
   Counts run;
   run.runs = 1;
@@ -336,6 +377,8 @@ RunResult PlayRun(std::uint64_t seed, Counts& counts, Watchdog& watchdog, bool t
     }
   } catch (const ProgramExit& e) {
     if (e.status != 0) result = {true, "the program ended with status " + std::to_string(e.status)};
+    // The game's own end; a run stopped by a fault leaves its recording cut short there.
+    if (recorder) recorder->End(h.platform, e.status);
   } catch (const Fault& f) {
     result = {true, f.what};
   } catch (const ScriptEnded&) {
@@ -391,7 +434,8 @@ int Usage() {
                "  --games N       play N runs (from start-up to the program's end)\n"
                "  --first-seed S  seeds S, S+1, ... (default 1)\n"
                "  --run-seconds N a run taking more than N seconds of wall time fails (120)\n"
-               "  --seed S        play the one run of seed S again, and say what it did\n");
+               "  --seed S        play the one run of seed S again, and say what it did\n"
+               "  --record FILE   with --seed: record the run, for kelmo --replay FILE\n");
   return 2;
 }
 
@@ -413,11 +457,22 @@ int Main(int argc, char** argv) {
       o.firstSeed = std::strtoull(value, nullptr, 10);
       o.replay = true;
       o.games = 1;
+    } else if (arg == "--record") {
+      o.record = value;
     } else {
       return Usage();
     }
   }
   if (o.seconds <= 0 && o.games <= 0) return Usage();
+  if (!o.record.empty() && !o.replay) return Usage();
+  std::optional<RecordingFile> recording;
+  if (!o.record.empty()) {
+    recording.emplace(o.record);
+    if (!recording->Open()) {
+      std::fprintf(stderr, "kelmo_soak: cannot create %s\n", o.record.c_str());
+      return 1;
+    }
+  }
 #ifdef KELMO_SOAK_SANITIZED
   __sanitizer_set_death_callback(OnSanitizerDeath);
 #endif
@@ -433,7 +488,8 @@ int Main(int argc, char** argv) {
     for (std::uint64_t seed = o.firstSeed;; ++seed) {
       if (o.games > 0 && counts.runs >= o.games) break;
       if (o.seconds > 0 && wall() >= o.seconds) break;
-      const RunResult r = PlayRun(seed, counts, watchdog, o.replay);
+      const RunResult r =
+          PlayRun(seed, counts, watchdog, o.replay, recording ? &*recording : nullptr);
       if (r.failed) {
         ++failures;
         PrintReplay(r.what.c_str());

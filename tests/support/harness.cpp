@@ -27,6 +27,12 @@ TempDir::~TempDir() {
 Harness::Harness(double clockOrigin)
     : backend(clockOrigin), platform(backend, dir.path()), g(platform) {}
 
+Harness::Harness(double clockOrigin, const Over& makeOver)
+    : backend(clockOrigin),
+      over(makeOver(backend, dir.path())),
+      platform(over ? *over : backend, dir.path()),
+      g(platform) {}
+
 Ended Harness::Run(const std::function<void(Game&)>& f) {
   try {
     f(g);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ enum class Ended { kReturned, kScriptEnded, kProgramExit };
 struct Harness {
   // `clockOrigin`: what the game's clock reads at the start (0, so that runs repeat exactly).
   explicit Harness(double clockOrigin = 0);
+  // The game on a back end over the scripted one (a recorder, say), made by `over` from the
+  // scripted back end and the game's directory; on the scripted one when it makes none.
+  using Over =
+      std::function<std::unique_ptr<Backend>(Backend& scripted, const std::filesystem::path& dir)>;
+  Harness(double clockOrigin, const Over& over);
 
   // Runs `f` until it returns, the script is used up and the program waits past the bound,
   // or the program ends.
@@ -64,6 +70,7 @@ struct Harness {
 
   TempDir dir;
   WatchedHeadless backend;
+  std::unique_ptr<Backend> over;  // what the game runs on, when not `backend` itself
   Platform platform;
   Game g;
   int exitStatus = -1;

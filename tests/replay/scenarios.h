@@ -1,0 +1,22 @@
+#pragma once
+// Scripted games played through the real game on the headless back end and recorded: the
+// stored recordings are made from these, and the round trip records one afresh.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelmo::replaytest {
+
+// The scenarios by name: won_level, top_ten, challenge_stage, passageway, bonus_stage.
+const std::vector<std::string>& ScenarioNames();
+
+struct Made {
+  std::string error;      // empty when the game went as scripted
+  std::string recording;  // the recording's text
+};
+
+// Plays scenario `name` and records it. Into `expected`: the last picture as screen.png, the
+// data files as the game left them, and the standing a headless replay prints (standing.txt).
+Made MakeRecording(const std::string& name, const std::filesystem::path& expected);
+
+}  // namespace kelmo::replaytest
