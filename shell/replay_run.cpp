@@ -165,7 +165,10 @@ int RunReplay(const Options& o) {
     std::cerr << "kelmo: cannot write " << o.screenshot->string() << '\n';
     result = 1;
   }
-  if (o.headless) std::cout << StandingText(g.s) << "status " << status << '\n';
+  // The recorded run's exit status only where the replay reached its end as recorded.
+  if (o.headless)
+    std::cout << StandingText(g.s)
+              << (verdict.empty() ? "status " + std::to_string(status) + '\n' : "");
   if (!verdict.empty()) std::cerr << "kelmo: " << verdict << '\n';
   return result;
 }

@@ -284,6 +284,7 @@ TEST(ReplayCutShort, PlaysToItsCutAndSaysSo) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "kelmo: the recording was cut short at " + last + " s\n");
   EXPECT_EQ(run.out.substr(0, 16), "player 1: level ");
+  EXPECT_EQ(run.out.find("status"), std::string::npos) << "no end was reached: " << run.out;
   EXPECT_FALSE(Picture(w.shot).empty());
 }
 
