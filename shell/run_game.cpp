@@ -9,7 +9,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "platform/recorder.h"
@@ -33,7 +32,8 @@ int Fail(SdlWindow* window, const std::string& what) {
 }
 
 // The recording's file, each line written out at once: a crash or a kill leaves it whole up
-// to its last line.
+// to its last line. A write that fails (a full disk) ends the recording, not the game: the
+// file stays a recording cut short there, and the player plays on.
 class RecordingFile {
  public:
   explicit RecordingFile(const std::filesystem::path& path) : path_(path) {
@@ -47,12 +47,16 @@ class RecordingFile {
   bool Open() const { return fd_ >= 0; }
 
   void Write(std::string_view lines) {
-    while (!lines.empty()) {
+    while (!failed_ && !lines.empty()) {
       const ssize_t n = ::write(fd_, lines.data(), lines.size());
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        throw std::runtime_error("cannot write the recording " + path_.string() + ": " +
-                                 std::strerror(errno));
+      if (n <= 0) {
+        std::cerr << "kelmo: cannot write the recording " << path_.string() << ": "
+                  << (n < 0 ? std::strerror(errno) : "nothing written")
+                  << "; the game goes on unrecorded\n";
+        failed_ = true;
+        return;
+      }
       lines.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -60,6 +64,7 @@ class RecordingFile {
  private:
   std::filesystem::path path_;
   int fd_ = -1;
+  bool failed_ = false;
 };
 
 }  // namespace

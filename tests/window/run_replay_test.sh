@@ -72,4 +72,25 @@ for file in tolva.fil tolvatt.dat; do
   fi
 done
 [ -n "${KEEP_RECORDING:-}" ] && cp "$work/game.rec" "$KEEP_RECORDING"
+
+echo "a recording that cannot be written ends, the game goes on"
+mkdir "$work/full"
+(cd "$work/full" && exec "$kelmo" --record /dev/full --scale 1 --mute) >"$work/app.out" \
+  2>"$work/app.log" &
+app_pid=$!
+find_window
+sleep 0.5
+for key in a b p Up; do
+  xdotool key --window "$window" "$key"
+  sleep 0.3
+done
+kill -0 "$app_pid" 2>/dev/null || fail "the game ended when its recording could not be written"
+"$x11_close" "$window" || fail "cannot ask the window to close"
+within 10 eval '! kill -0 $app_pid' || fail "the game did not end"
+wait "$app_pid" || fail "the game ended with status $?"
+app_pid=
+[ "$(grep -c . "$work/app.log")" -eq 1 ] &&
+  grep -q '^kelmo: cannot write the recording /dev/full: .*; the game goes on unrecorded$' \
+    "$work/app.log" || fail "not one line about the recording: $(cat "$work/app.log")"
+[ -s "$work/full/tolva.fil" ] || fail "the game made no tolva.fil"
 echo "ok"
