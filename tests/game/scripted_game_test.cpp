@@ -27,25 +27,11 @@ using test::InPassageway;
 using test::InPlay;
 using test::InStage;
 using test::Place;
+using test::SavedPlayer;
 using test::Screen;
 using test::ScriptedPlayer;
 using test::Shows;
 using test::Sight;
-
-// A game saved part-way, with the difficulty fields of `difficulty`.
-PlayerRecord SavedPlayer(int level, int wins, int lives, int score, int difficulty) {
-  PlayerRecord r;
-  r.level = level;
-  r.wins = wins;
-  r.winStreak = wins;
-  r.lives = lives;
-  r.score = score;
-  r.difficulty = difficulty;
-  r.scoreFactor = difficulty - 0.5;
-  r.streakTime = 13 - difficulty;
-  r.timeCap = 75 - 5 * difficulty;
-  return r;
-}
 
 Ended PlayFromTitle(Harness& h, const std::vector<std::string>& titleKeys) {
   for (const std::string& k : titleKeys) h.backend.Type(k);

@@ -54,21 +54,6 @@ class Window : public Backend {
   long calls_ = 0;
 };
 
-// A game saved part-way, with the difficulty fields of `difficulty`.
-PlayerRecord SavedPlayer(int level, int wins, int lives, int score, int difficulty) {
-  PlayerRecord r;
-  r.level = level;
-  r.wins = wins;
-  r.winStreak = wins;
-  r.lives = lives;
-  r.score = score;
-  r.difficulty = difficulty;
-  r.scoreFactor = difficulty - 0.5;
-  r.streakTime = 13 - difficulty;
-  r.timeCap = 75 - 5 * difficulty;
-  return r;
-}
-
 const Sight kTitle = Shows(17, 31, "Select Game Option");
 const Sight kPressAnyKeyWon = Shows(29, 24, "Press any key...");
 const Sight kPressAnyKeyLost = Shows(29, 25, "Press any key...");
@@ -109,7 +94,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       // A saved game with one life: its level won, the next conceded, a name in the top ten,
       // and no more play: the program ends by itself.
       {"top_ten",
-       {test::SavedGamesText({{"one life left", SavedPlayer(2, 1, 1, 5000, 1)}}),
+       {test::SavedGamesText({{"one life left", test::SavedPlayer(2, 1, 1, 5000, 1)}}),
         test::TopTenText({{"Max", 90000, 40}, {"Bea", 3000, 5}}),
         {"a", "b", "p"},
         [](test::Harness& h, ScriptedPlayer& player, bool&) {
@@ -121,7 +106,7 @@ const std::map<std::string, Scenario>& Scenarios() {
         }}},
       // Level 9 won into the challenge stage of level 10, which the snake wins.
       {"challenge_stage",
-       {test::SavedGamesText({{"level nine", SavedPlayer(9, 8, 3, 3000, 5)}}),
+       {test::SavedGamesText({{"level nine", test::SavedPlayer(9, 8, 3, 3000, 5)}}),
         test::TopTenText({{"Max", 90000, 40}}),
         {"a", "b", "p"},
         [](test::Harness& h, ScriptedPlayer& player, bool& close) {
@@ -141,7 +126,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       // A win past 10,000 points gives a heart; H 2 opens the passageway, whose number the
       // snake runs into; closed at the first stop of the level it leads to.
       {"passageway",
-       {test::SavedGamesText({{"near a heart", SavedPlayer(13, 12, 3, 9900, 5)}}),
+       {test::SavedGamesText({{"near a heart", test::SavedPlayer(13, 12, 3, 9900, 5)}}),
         std::nullopt,
         {"a", "b", "p"},
         [](test::Harness& h, ScriptedPlayer& player, bool& close) {
@@ -168,7 +153,7 @@ const std::map<std::string, Scenario>& Scenarios() {
       // number, and the window is closed on the stage.
       {"bonus_stage",
        {[] {
-          PlayerRecord saved = SavedPlayer(33, 20, 9, 50000, 5);
+          PlayerRecord saved = test::SavedPlayer(33, 20, 9, 50000, 5);
           saved.heartsUsed = 9;
           return test::SavedGamesText({{"high up", saved}});
         }(),

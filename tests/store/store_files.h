@@ -11,6 +11,21 @@
 
 namespace kelmo::test {
 
+// A game saved part-way, with the difficulty fields of `difficulty`.
+inline PlayerRecord SavedPlayer(int level, int wins, int lives, int score, int difficulty) {
+  PlayerRecord r;
+  r.level = level;
+  r.wins = wins;
+  r.winStreak = wins;
+  r.lives = lives;
+  r.score = score;
+  r.difficulty = difficulty;
+  r.scoreFactor = difficulty - 0.5;
+  r.streakTime = 13 - difficulty;
+  r.timeCap = 75 - 5 * difficulty;
+  return r;
+}
+
 inline std::string Line(const std::string& text) { return text + "\r\n"; }
 
 // A number line's text for whole numbers and halves: " 3 ", "-12 ", " 4.5 ", " .5 ".

@@ -18,25 +18,6 @@ start_game() {
 mkdir "$work/game"
 start_game
 
-# A screenshot of the window now, with its text rows; later checks read this one.
-shoot() {
-  xwd -id "$window" -silent >"$work/shot.xwd" &&
-    "$xwd_text" "$work/shot.xwd" >"$work/text.txt"
-}
-# The text of row $1 from column $2 on, as long as $3, in the last screenshot.
-text_of() {
-  local line
-  line=$(sed -n "${1}p" "$work/text.txt")
-  printf '%s' "${line:$(($2 - 1)):${#3}}"
-}
-# The same, as the window shows it now.
-shown() { shoot && text_of "$@"; }
-# Row $1 shows text $3 from column $2.
-at() { [ "$(shown "$1" "$2" "$3")" = "$3" ]; }
-expect() {
-  within 10 at "$1" "$2" "$3" || fail "row $1, column $2 does not read \"$3\": \"$(shown "$1" "$2" "$3")\""
-}
-
 title_screen() {
   expect 6 36 " KELMO  "
   expect 12 27 "by Brevantis"

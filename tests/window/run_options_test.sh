@@ -26,20 +26,6 @@ close_game() {
   [ "$status" -eq 0 ] || fail "the game ended with status $status"
 }
 
-shoot() {
-  xwd -id "$window" -silent >"$work/shot.xwd" &&
-    "$xwd_text" "$work/shot.xwd" >"$work/text.txt"
-}
-text_of() {
-  local line
-  line=$(sed -n "${1}p" "$work/text.txt")
-  printf '%s' "${line:$(($2 - 1)):${#3}}"
-}
-shown() { shoot && text_of "$@"; }
-at() { [ "$(shown "$1" "$2" "$3")" = "$3" ]; }
-expect() {
-  within 10 at "$1" "$2" "$3" || fail "row $1, column $2 does not read \"$3\": \"$(shown "$1" "$2" "$3")\""
-}
 title_screen() {
   expect 6 36 " KELMO  "
   expect 23 27 "E - Quit                    "
