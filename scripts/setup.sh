@@ -32,3 +32,5 @@ KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfo
 KELMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Only to remake the README's pictures (scripts/screenshots.sh).
 KELMO_PICTURE_PACKAGES=(imagemagick fonts-dejavu-core python3)
+# Only for the browser tests (scripts/web_test_setup.sh): Debian's chromium, driven from Node.
+KELMO_WEB_TEST_PACKAGES=(chromium nodejs)
