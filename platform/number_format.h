@@ -14,4 +14,9 @@ std::string FormatNumber(double x);
 // of the line is ignored. Nothing when no number follows the spaces.
 std::optional<double> ParseNumber(std::string_view line);
 
+// The shortest text that reads back as exactly `x` (std::to_chars without a format).
+std::string ShortestText(double x);
+// The whole of `s` as std::from_chars reads a double (no '+', no spaces); nothing otherwise.
+std::optional<double> ParseExact(std::string_view s);
+
 }  // namespace kelmo
