@@ -155,12 +155,14 @@ export function encodeXwd({ width, height, pixels }) {
 }
 
 // A screenshot of the canvas as it shows on the page (its CSS size, so at the page's scale),
-// written to `file` as XWD.
+// written to `file` as XWD. Taken within the viewport as it is: a capture beyond it resizes
+// the page, and a page that redraws everything on a resize would hide what it left undrawn.
 export async function shootCanvas(page, file, selector = "canvas") {
   const canvas = await page.$(selector);
   const box = await canvas.boundingBox();
   const png = await page.screenshot({
     type: "png",
+    captureBeyondViewport: false,
     clip: { x: box.x, y: box.y, width: box.width, height: box.height },
   });
   writeFileSync(file, encodeXwd(decodePng(Buffer.from(png))));
