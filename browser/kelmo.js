@@ -231,6 +231,9 @@
   Module.preRun = (Module.preRun || []).concat([setUp]);
   Module.print = function (t) { console.log(t); };
   Module.printErr = function (t) { console.error(t); };
+  // A program that stops on an error says so under the canvas.
+  window.addEventListener('error', function (e) { say('KELMO stopped: ' + e.message); });
+  Module.onAbort = function (what) { say('KELMO stopped: ' + what); };
   kelmo.end = function (status, failure) {
     say(failure ? 'KELMO stopped: ' + failure : 'KELMO has ended. Reload the page to play again.');
     endedResolve(status);
