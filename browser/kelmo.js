@@ -7,6 +7,8 @@
 //   kelmo.recording() the recording of the game so far (a string)
 //   kelmo.message()  the text of the line under the link row ('' when none)
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
+//   kelmo.stats      counts since the start: {sleeps, draws, pixels} (the program's turns given
+//                    to the browser, the rectangles drawn, the pixels in them)
 'use strict';
 
 (function () {
@@ -19,6 +21,7 @@
 
   var canvas, ctx, image, colours = new Uint8Array(W * H);
   var wake = null;  // ends the program's sleep early
+  kelmo.stats = { sleeps: 0, draws: 0, pixels: 0 };
   var dataDir = '/kelmo';
 
   function el(id) { return document.getElementById(id); }
@@ -38,6 +41,8 @@
 
   // The picture: only the rectangles that changed, in the palette's colours.
   kelmo.draw = function (heap, pixels, rgb, x, y, w, h) {
+    kelmo.stats.draws++;
+    kelmo.stats.pixels += w * h;
     var data = image.data;
     for (var j = y; j < y + h; ++j) {
       for (var i = x; i < x + w; ++i) {
@@ -53,6 +58,7 @@
   };
 
   kelmo.sleep = function (ms, wakeUp) {
+    kelmo.stats.sleeps++;
     var done = false;
     function end() {
       if (done) return;
