@@ -214,7 +214,7 @@
     canvas.addEventListener('blur', function () { Module._kelmo_blur(); });
     window.addEventListener('blur', function () { Module._kelmo_blur(); });
     canvas.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
-    window.addEventListener('resize', function () { rescale(); Module._kelmo_redraw(); });
+    window.addEventListener('resize', rescale);
     document.addEventListener('fullscreenchange', function () { rescale(); canvas.focus(); });
     el('fullscreen').addEventListener('click', function (e) { e.preventDefault(); toggleFullScreen(); });
     el('get-games').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolva.fil'); });
