@@ -2,13 +2,15 @@
 // sound, the files in the browser's storage and the link row.
 //
 // Hooks for tests (window.kelmo):
-//   kelmo.ready      a promise, resolved once the files are loaded and the game starts
+//   kelmo.ready      a promise, resolved once the files are loaded and the game starts (the
+//                    title screen is drawn soon after: kelmo.stats.draws > 0)
 //   kelmo.screen()   the picture last drawn, as 640x480 colour numbers (a Uint8Array, rows)
 //   kelmo.recording() the recording of the game so far (a string)
 //   kelmo.message()  the text of the line under the link row ('' when none)
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
-//   kelmo.stats      counts since the start: {sleeps, draws, pixels} (the program's turns given
-//                    to the browser, the rectangles drawn, the pixels in them)
+//   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
+//                    program's turns given to the browser, the rectangles drawn, the pixels in
+//                    them, the audio blocks that held sound)
 'use strict';
 
 (function () {
@@ -21,7 +23,7 @@
 
   var canvas, ctx, image, colours = new Uint8Array(W * H);
   var wake = null;  // ends the program's sleep early
-  kelmo.stats = { sleeps: 0, draws: 0, pixels: 0 };
+  kelmo.stats = { sleeps: 0, draws: 0, pixels: 0, soundBlocks: 0 };
   var dataDir = '/kelmo';
 
   function el(id) { return document.getElementById(id); }
@@ -107,7 +109,10 @@
       var busy = Module._kelmo_render(samples, out.length);
       out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
       var now = audio.currentTime;
-      if (busy) quietSince = now;
+      if (busy) {
+        quietSince = now;
+        kelmo.stats.soundBlocks++;
+      }
       else if (now - quietSince > 1.5) { node.disconnect(); node.connected = false; }
     };
     node.connected = false;
@@ -231,6 +236,8 @@
         input.value = '';
       });
     });
+    // Back to the game after a link, so that the keys go on reaching it.
+    el('links').addEventListener('click', function () { setTimeout(function () { canvas.focus(); }, 0); });
     rescale();
   }
 
