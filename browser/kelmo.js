@@ -30,9 +30,16 @@
   function say(text) { var m = el('message'); if (m) m.textContent = text; }
   kelmo.message = function () { var m = el('message'); return m ? m.textContent : ''; };
   kelmo.screen = function () { return colours.slice(); };
-  kelmo.recording = function () {
+  function recordingBytes() {
     var p = Module._kelmo_recording_data(), n = Module._kelmo_recording_size();
-    return new TextDecoder('latin1').decode(HEAPU8.subarray(p, p + n));
+    return HEAPU8.slice(p, p + n);
+  }
+  // The recording is ASCII throughout: its bytes are its characters.
+  kelmo.recording = function () {
+    var bytes = recordingBytes(), text = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
   };
 
   function cstr(s) {
@@ -226,7 +233,7 @@
     el('get-top').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolvatt.dat'); });
     el('get-recording').addEventListener('click', function (e) {
       e.preventDefault();
-      download('kelmo-recording.txt', kelmo.recording(), 'text/plain');
+      download('kelmo-recording.txt', recordingBytes(), 'text/plain');
     });
     [['put-games', 'tolva.fil'], ['put-top', 'tolvatt.dat']].forEach(function (pair) {
       var input = el(pair[0] + '-file');
