@@ -2,11 +2,15 @@
 // sound, the files in the browser's storage and the link row.
 //
 // Hooks for tests (window.kelmo):
-//   kelmo.ready      a promise, resolved once the files are loaded and the game starts
+//   kelmo.ready      a promise, resolved once the files are loaded and the game starts (the
+//                    title screen is drawn soon after: kelmo.stats.draws > 0)
 //   kelmo.screen()   the picture last drawn, as 640x480 colour numbers (a Uint8Array, rows)
 //   kelmo.recording() the recording of the game so far (a string)
 //   kelmo.message()  the text of the line under the link row ('' when none)
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
+//   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
+//                    program's turns given to the browser, the rectangles drawn, the pixels in
+//                    them, the audio blocks that held sound)
 'use strict';
 
 (function () {
@@ -19,15 +23,23 @@
 
   var canvas, ctx, image, colours = new Uint8Array(W * H);
   var wake = null;  // ends the program's sleep early
+  kelmo.stats = { sleeps: 0, draws: 0, pixels: 0, soundBlocks: 0 };
   var dataDir = '/kelmo';
 
   function el(id) { return document.getElementById(id); }
   function say(text) { var m = el('message'); if (m) m.textContent = text; }
   kelmo.message = function () { var m = el('message'); return m ? m.textContent : ''; };
   kelmo.screen = function () { return colours.slice(); };
-  kelmo.recording = function () {
+  function recordingBytes() {
     var p = Module._kelmo_recording_data(), n = Module._kelmo_recording_size();
-    return new TextDecoder('latin1').decode(HEAPU8.subarray(p, p + n));
+    return HEAPU8.slice(p, p + n);
+  }
+  // The recording is ASCII throughout: its bytes are its characters.
+  kelmo.recording = function () {
+    var bytes = recordingBytes(), text = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
   };
 
   function cstr(s) {
@@ -38,6 +50,8 @@
 
   // The picture: only the rectangles that changed, in the palette's colours.
   kelmo.draw = function (heap, pixels, rgb, x, y, w, h) {
+    kelmo.stats.draws++;
+    kelmo.stats.pixels += w * h;
     var data = image.data;
     for (var j = y; j < y + h; ++j) {
       for (var i = x; i < x + w; ++i) {
@@ -53,6 +67,7 @@
   };
 
   kelmo.sleep = function (ms, wakeUp) {
+    kelmo.stats.sleeps++;
     var done = false;
     function end() {
       if (done) return;
@@ -101,7 +116,10 @@
       var busy = Module._kelmo_render(samples, out.length);
       out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
       var now = audio.currentTime;
-      if (busy) quietSince = now;
+      if (busy) {
+        quietSince = now;
+        kelmo.stats.soundBlocks++;
+      }
       else if (now - quietSince > 1.5) { node.disconnect(); node.connected = false; }
     };
     node.connected = false;
@@ -208,14 +226,14 @@
     canvas.addEventListener('blur', function () { Module._kelmo_blur(); });
     window.addEventListener('blur', function () { Module._kelmo_blur(); });
     canvas.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
-    window.addEventListener('resize', function () { rescale(); Module._kelmo_redraw(); });
+    window.addEventListener('resize', rescale);
     document.addEventListener('fullscreenchange', function () { rescale(); canvas.focus(); });
     el('fullscreen').addEventListener('click', function (e) { e.preventDefault(); toggleFullScreen(); });
     el('get-games').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolva.fil'); });
     el('get-top').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolvatt.dat'); });
     el('get-recording').addEventListener('click', function (e) {
       e.preventDefault();
-      download('kelmo-recording.txt', kelmo.recording(), 'text/plain');
+      download('kelmo-recording.txt', recordingBytes(), 'text/plain');
     });
     [['put-games', 'tolva.fil'], ['put-top', 'tolvatt.dat']].forEach(function (pair) {
       var input = el(pair[0] + '-file');
@@ -225,12 +243,17 @@
         input.value = '';
       });
     });
+    // Back to the game after a link, so that the keys go on reaching it.
+    el('links').addEventListener('click', function () { setTimeout(function () { canvas.focus(); }, 0); });
     rescale();
   }
 
   Module.preRun = (Module.preRun || []).concat([setUp]);
   Module.print = function (t) { console.log(t); };
   Module.printErr = function (t) { console.error(t); };
+  // A program that stops on an error says so under the canvas.
+  window.addEventListener('error', function (e) { say('KELMO stopped: ' + e.message); });
+  Module.onAbort = function (what) { say('KELMO stopped: ' + what); };
   kelmo.end = function (status, failure) {
     say(failure ? 'KELMO stopped: ' + failure : 'KELMO has ended. Reload the page to play again.');
     endedResolve(status);

@@ -1,4 +1,5 @@
 #pragma once
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,15 @@ std::optional<double> ParseNumber(std::string_view line);
 std::string ShortestText(double x);
 // The whole of `s` as std::from_chars reads a double (no '+', no spaces); nothing otherwise.
 std::optional<double> ParseExact(std::string_view s);
+
+// The same through the C library, whose conversions are exact as well, for where the C++
+// library has no floating-point to_chars and from_chars (emscripten's libc++); numbers are
+// always in the "C" locale's format. The tests hold them to std::to_chars and std::from_chars.
+namespace c_library {
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format format,
+                             int precision);
+std::string ShortestText(double x);
+std::optional<double> ParseExact(std::string_view s);
+}  // namespace c_library
 
 }  // namespace kelmo

@@ -218,11 +218,6 @@ EMSCRIPTEN_KEEPALIVE void kelmo_blur() {
   if (kelmo::current) kelmo::current->blurred = true;
 }
 
-// The page was resized or shown again: everything is drawn anew.
-EMSCRIPTEN_KEEPALIVE void kelmo_redraw() {
-  if (kelmo::current) kelmo::current->stale = true;
-}
-
 EMSCRIPTEN_KEEPALIVE int kelmo_sample_rate() { return kelmo::kSampleRate; }
 
 EMSCRIPTEN_KEEPALIVE void kelmo_sound_on() {
