@@ -34,7 +34,7 @@ namespace kelmo {
 namespace {
 
 // The files are looked at this often for a change to write through.
-constexpr double kFilesInterval = 0.25;
+constexpr double kFilesInterval = 0.05;
 constexpr int kSampleRate = 48000;
 
 struct KeyEvent {
