@@ -243,6 +243,9 @@
         input.value = '';
       });
     });
+    // A change not yet written through when the page goes is written now, as far as the
+    // browser lets it finish.
+    window.addEventListener('pagehide', function () { sync(); });
     // Back to the game after a link, so that the keys go on reaching it.
     el('links').addEventListener('click', function () { setTimeout(function () { canvas.focus(); }, 0); });
     rescale();

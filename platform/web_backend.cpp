@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/sdl_frame.h"
 #include "platform/square_wave.h"
+#include "platform/wall_pace.h"
 
 // The page's side of these is in browser/kelmo.js (window.kelmo).
 EM_JS(void, kelmo_js_draw,
@@ -32,16 +33,8 @@ namespace kelmo {
 
 namespace {
 
-// As the window: the lag the program may have before its clock is moved on, the lead it may
-// have before it sleeps, and the frame a present may come this much early in.
-constexpr double kMaxLag = 0.02;
-constexpr double kMaxLead = 0.016;
-constexpr double kFrame = 1.0 / 60;
-constexpr double kFrameSlack = 0.002;
-// A program that never runs ahead still gives the browser its turn this often.
-constexpr double kLongestBusy = 0.05;
 // The files are looked at this often for a change to write through.
-constexpr double kFilesInterval = 0.25;
+constexpr double kFilesInterval = 0.05;
 constexpr int kSampleRate = 48000;
 
 struct KeyEvent {
@@ -65,8 +58,7 @@ struct WebBackend::Impl {
   void LookAtFiles();
 
   double start = 0;
-  double presented = -1;
-  double yielded = 0;
+  WallPace pace;
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
   Palette shownPalette{};
   std::uint64_t shownVersion = 0;
@@ -168,35 +160,22 @@ void WebBackend::Impl::Present(const Platform& p) {
 }
 
 double WebBackend::Advance(double model, Platform& p) {
-  Impl& w = *impl_;
-  bool sleeping = false;  // once asleep, until the wall clock has caught up
-  for (;;) {
-    w.Pump(p);
-    double wall = w.Wall();
-    if (w.Due(p) && wall >= w.presented + kFrame - kFrameSlack) {
-      w.Present(p);
-      w.presented = wall;
-    }
-    if (sleeping) {
-      if (model <= wall) return model;
-    } else if (model <= wall + kMaxLead) {
-      if (wall >= w.yielded + kLongestBusy) {
-        kelmo_js_wait(0);  // the browser's turn: its events, its painting
-        w.yielded = w.Wall();
-      }
-      return wall > model + kMaxLag ? wall - kMaxLag : model;
-    } else {
-      sleeping = true;
-    }
-    double sleep = model - wall;
-    if (w.Due(p)) sleep = std::min(sleep, std::max(0.0, w.presented + kFrame - kFrameSlack - wall));
-    const std::uint64_t presses = p.keyboard.Presses();
-    kelmo_js_wait(sleep * 1000);
-    w.yielded = w.Wall();
-    w.Pump(p);
-    // A key ends the sleep: the program sees it at once, a little ahead of the wall clock.
-    if (p.keyboard.Presses() != presses) return model;
-  }
+  // The page as the pace sees it, for this call.
+  class Host : public WallHost {
+   public:
+    Host(Impl& w, Platform& p) : w_(w), p_(p) {}
+    double Wall() override { return w_.Wall(); }
+    void Pump() override { w_.Pump(p_); }
+    bool Due() override { return w_.Due(p_); }
+    void Present() override { w_.Present(p_); }
+    void Sleep(double seconds) override { kelmo_js_wait(seconds * 1000); }
+    std::uint64_t Presses() override { return p_.keyboard.Presses(); }
+
+   private:
+    Impl& w_;
+    Platform& p_;
+  } host(*impl_, p);
+  return impl_->pace.Advance(model, host);
 }
 
 void WebBackend::PlayNotes(const std::vector<Note>& notes) {
