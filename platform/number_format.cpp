@@ -1,18 +1,31 @@
 #include "platform/number_format.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <version>
 
 namespace kelmo {
 
 namespace {
 
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format format,
+                             int precision) {
+#if __cpp_lib_to_chars >= 201611L
+  return std::to_chars(first, last, v, format, precision);
+#else
+  return c_library::ToChars(first, last, v, format, precision);
+#endif
+}
+
 // Every digit of a whole number, without sign.
 std::string WholeDigits(double magnitude) {
   char buf[400];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
+  auto [end, ec] = ToChars(buf, buf + sizeof buf, magnitude, std::chars_format::fixed, 0);
   if (ec != std::errc()) return "0";
   return std::string(buf, end);
 }
@@ -29,8 +42,7 @@ std::string FormatNumber(double x) {
 
   // Seven significant digits d.dddddde±n, then written out without an exponent.
   char buf[64];
-  auto [end, ec] =
-      std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 6);
+  auto [end, ec] = ToChars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 6);
   if (ec != std::errc()) return out + "0 ";
   const std::string text(buf, end);
   const std::size_t e = text.find('e');
@@ -70,11 +82,100 @@ std::optional<double> ParseNumber(std::string_view line) {
   }
   if (!anyDigit) return std::nullopt;
 
+#if __cpp_lib_to_chars >= 201611L
   double value = 0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
                                    std::chars_format::fixed);
   if (ec != std::errc() || end != number.data() + number.size()) return std::nullopt;
   return value;
+#else
+  return c_library::ParseExact(number);
+#endif
 }
+
+std::string ShortestText(double x) {
+#if __cpp_lib_to_chars >= 201611L
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+  return ec == std::errc() ? std::string(buf, end) : "0";
+#else
+  return c_library::ShortestText(x);
+#endif
+}
+
+std::optional<double> ParseExact(std::string_view s) {
+#if __cpp_lib_to_chars >= 201611L
+  double value = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return value;
+#else
+  return c_library::ParseExact(s);
+#endif
+}
+
+namespace c_library {
+
+std::to_chars_result ToChars(char* first, char* last, double v, std::chars_format format,
+                             int precision) {
+  const auto size = static_cast<std::size_t>(last - first);
+  const int n = format == std::chars_format::fixed
+                    ? std::snprintf(first, size, "%.*f", precision, v)
+                    : std::snprintf(first, size, "%.*e", precision, v);
+  if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+  return {first + n, std::errc()};
+}
+
+std::string ShortestText(double x) {
+  if (std::isnan(x)) return std::signbit(x) ? "-nan" : "nan";
+  if (std::isinf(x)) return x < 0 ? "-inf" : "inf";
+  const std::string sign = std::signbit(x) ? "-" : "";
+  if (x == 0) return sign + "0";
+  // The fewest significant digits that read back as x, then the shorter of the fixed and the
+  // scientific form of them, the fixed one on a tie, as to_chars writes them.
+  char buf[64];
+  for (int precision = 0; precision <= 16; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision, std::fabs(x));
+    if (std::strtod(buf, nullptr) == std::fabs(x)) break;
+  }
+  const std::string text = buf;
+  const std::size_t e = text.find('e');
+  std::string digits = text.substr(0, 1) + (e > 1 ? text.substr(2, e - 2) : "");
+  const int exponent = std::atoi(text.c_str() + e + 1);
+  const int n = static_cast<int>(digits.size());
+  std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + "e" +
+                           (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
+                           std::to_string(std::abs(exponent));
+  std::string fixed;
+  if (exponent < 0)
+    fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  else if (n <= exponent + 1)
+    fixed = WholeDigits(std::fabs(x));  // every digit exact, as to_chars writes a whole number
+  else
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+            digits.substr(static_cast<std::size_t>(exponent + 1));
+  return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+
+std::optional<double> ParseExact(std::string_view s) {
+  // strtod reads more forms (a '+', spaces, hexadecimal, "inf"): only from_chars's are let in.
+  if (s.empty() || s[0] == '+') return std::nullopt;
+  std::string word(s.substr(s[0] == '-' ? 1 : 0));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool named = word == "inf" || word == "infinity" || word == "nan";
+  for (const char c : s)
+    if (!named &&
+        !((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+      return std::nullopt;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  // from_chars finds a number beyond a double, or too small for one, out of range.
+  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
+  return value;
+}
+
+}  // namespace c_library
 
 }  // namespace kelmo

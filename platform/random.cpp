@@ -1,10 +1,15 @@
 #include "platform/random.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace kelmo {
 
-void Random::Randomize(double seed) { engine_.seed(std::bit_cast<std::uint64_t>(seed)); }
+void Random::Randomize(double seed) {
+  std::uint64_t bits = 0;  // the double's bits (std::bit_cast, where every library has it)
+  std::memcpy(&bits, &seed, sizeof bits);
+  engine_.seed(bits);
+}
 
 double Random::Rnd() {
   // 53 random bits fill a double's mantissa exactly, so 1 is never reached.

@@ -1,5 +1,7 @@
 #include "platform/recording.h"
 
+#include "platform/number_format.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -37,11 +39,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 std::optional<double> ParseTime(std::string_view s) {
-  double t = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), t);
-  if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(t) || t < 0 ||
-      t > kMostTime)
-    return std::nullopt;
+  const std::optional<double> t = ParseExact(s);
+  if (!t || !std::isfinite(*t) || *t < 0 || *t > kMostTime) return std::nullopt;
   return t;
 }
 
@@ -299,11 +298,7 @@ ReadResult Read(std::string_view text, const std::vector<std::string>& carried) 
   return reader.result;
 }
 
-std::string TimeText(double t) {
-  std::array<char, 32> buffer{};
-  const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), t);
-  return ec == std::errc() ? std::string(buffer.data(), end) : "0";
-}
+std::string TimeText(double t) { return ShortestText(t); }
 
 std::string Escape(std::string_view bytes) {
   std::string s;

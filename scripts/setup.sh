@@ -29,6 +29,10 @@ kelmo_setup() {
 KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev console-data gzip)
 KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfonts-base
                      desktop-file-utils appstream man-db groff-base lintian dpkg-dev binutils)
+# The browser build (./web): emscripten as Debian has it; python3 serves the page.
+KELMO_WEB_PACKAGES=(emscripten cmake make console-data gzip python3)
 KELMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Only to remake the README's pictures (scripts/screenshots.sh).
 KELMO_PICTURE_PACKAGES=(imagemagick fonts-dejavu-core python3)
+# Only for the browser tests (scripts/web_test_setup.sh): Debian's chromium, driven from Node.
+KELMO_WEB_TEST_PACKAGES=(chromium nodejs)

@@ -80,24 +80,6 @@ WindowOptions WindowOptionsFor(const Options& o, const std::filesystem::path& da
   return w;
 }
 
-std::vector<std::string> CarriedFiles() { return {kSavedGamesFile, kTopTenFile}; }
-
-int PlayToEnd(Game& g, std::string& failure) {
-  try {
-    if (!StartUp(g)) {
-      failure = "cannot open or create " + g.p.files.PathOf(kSavedGamesFile).string() +
-                " (is the directory writable?)";
-      return 1;
-    }
-    RunMainLoop(g, GameTurnOperations());
-  } catch (const ProgramExit& e) {
-    return e.status;
-  } catch (const std::exception& e) {
-    failure = e.what();
-    return 1;
-  }
-}
-
 int RunGame(const Options& o) {
   std::filesystem::path dataDir;
   try {

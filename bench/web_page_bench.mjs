@@ -1,0 +1,120 @@
+// The page in headless chromium: the time from navigation to the title screen, the CPU of
+// all the browser's processes while the title screen waits and during a practice level with
+// the snake kept running, the modelled clock against the wall clock there (the snake's speed
+// is so many pixels a modelled second), and the gzip size of kelmo.wasm + kelmo.js.
+//   scripts/web_test_setup.sh; ./web (Ctrl+C once it serves); cmake --build build/test
+//   KELMO_XWD_TEXT=build/test/tests/window/kelmo_xwd_text node bench/web_page_bench.mjs [SECONDS]
+import { readFileSync, readdirSync } from "node:fs";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { launch, scratch, serve, shootCanvas, textAt, textRows, within } from "../tests/web/browser.mjs";
+
+const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web", import.meta.url).pathname;
+const seconds = Number(process.argv[2] ?? 10);
+const tick = 100;  // clock ticks a second of /proc/PID/stat (USER_HZ)
+
+// CPU seconds so far of `pid` and every process under it.
+function treeCpu(pid) {
+  const parent = new Map(), cpu = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${name}/stat`, "latin1");
+    } catch {
+      continue;
+    }
+    const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    parent.set(Number(name), Number(f[1]));
+    cpu.set(Number(name), (Number(f[11]) + Number(f[12])) / tick);
+  }
+  let total = 0;
+  for (const [p] of cpu) {
+    for (let q = p; q; q = parent.get(q)) {
+      if (q === pid) {
+        total += cpu.get(p);
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+async function cpuPercent(pid, during) {
+  const c0 = treeCpu(pid), t0 = performance.now();
+  await during();
+  return (100 * (treeCpu(pid) - c0)) / ((performance.now() - t0) / 1000);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const work = scratch();
+const server = await serve(root);
+const browser = await launch();
+const pid = browser.process().pid;
+const page = await browser.newPage();
+const shot = join(work.dir, "shot.xwd");
+
+// What the headless browser takes of itself, on an empty page.
+await page.goto("about:blank");
+await sleep(2000);
+const blank = await cpuPercent(pid, () => sleep(seconds * 1000));
+console.log(`CPU of the browser's processes, empty page: ${blank.toFixed(2)} % of one core (${seconds} s)`);
+
+const t0 = performance.now();
+await page.goto(server.url, { waitUntil: "load" });
+const title = await within(30, async () => {
+  await shootCanvas(page, shot, "#screen");
+  return textAt(textRows(shot), 29, 19, 34) === "Press a letter to choose an option";
+});
+if (!title) throw new Error("no title screen");
+const toTitle = performance.now() - t0;
+console.log(`navigation to the title screen: ${toTitle.toFixed(0)} ms (read back from screenshots)`);
+
+await sleep(2000);
+const idle = await cpuPercent(pid, () => sleep(seconds * 1000));
+console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
+
+// A practice level; a turn every half second keeps the snake on the move.
+await page.keyboard.press("c");
+await sleep(5000);
+const turns = ["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowUp"];
+let n = 0;
+const running = await cpuPercent(pid, async () => {
+  const end = performance.now() + seconds * 1000;
+  while (performance.now() < end) {
+    await page.keyboard.press(turns[n++ % turns.length]);
+    await sleep(500);
+  }
+});
+console.log(`CPU of the browser's processes, snake running: ${running.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
+
+// The heartbeats of the recording fall on whole modelled seconds: the wall time between the
+// first and the last seen over the window against the modelled time between them.
+const beats = async () => {
+  const text = await page.evaluate(() => window.kelmo.recording());
+  const lines = text.split("\n").filter((l) => l.startsWith("H "));
+  return lines.length ? Number(lines[lines.length - 1].split(" ")[1]) : -1;
+};
+let first = null, last = null, seen = await beats();
+const end = performance.now() + seconds * 1000;
+while (performance.now() < end || !last) {
+  const m = await beats();
+  if (m !== seen) {
+    const at = { model: m, wall: performance.now() / 1000 };
+    if (!first) first = at;
+    else last = at;
+    seen = m;
+  }
+  await page.keyboard.press(turns[n++ % turns.length]);
+  await sleep(20);
+}
+const pace = (last.model - first.model) / (last.wall - first.wall);
+console.log(`modelled seconds a wall second during the level: ${pace.toFixed(4)} (${(last.model - first.model).toFixed(0)} beats; target within 2 % of 1)`);
+
+const gz = (name) => gzipSync(readFileSync(join(root, name)), { level: 9 }).length;
+const wasm = gz("kelmo.wasm"), js = gz("kelmo.js");
+console.log(`gzip -9: kelmo.wasm ${wasm} + kelmo.js ${js} = ${wasm + js} bytes`);
+
+await browser.close();
+await server.close();
+work.remove();

@@ -1,0 +1,264 @@
+// The page's script, put before the compiler's loader in kelmo.js: the canvas, the keys, the
+// sound, the files in the browser's storage and the link row.
+//
+// Hooks for tests (window.kelmo):
+//   kelmo.ready      a promise, resolved once the files are loaded and the game starts (the
+//                    title screen is drawn soon after: kelmo.stats.draws > 0)
+//   kelmo.screen()   the picture last drawn, as 640x480 colour numbers (a Uint8Array, rows)
+//   kelmo.recording() the recording of the game so far (a string)
+//   kelmo.message()  the text of the line under the link row ('' when none)
+//   kelmo.ended      a promise, resolved with the exit status when the program ends
+//   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
+//                    program's turns given to the browser, the rectangles drawn, the pixels in
+//                    them, the audio blocks that held sound)
+'use strict';
+
+(function () {
+  var W = 640, H = 480;
+  var kelmo = {};
+  window.kelmo = kelmo;
+  var readyResolve, endedResolve;
+  kelmo.ready = new Promise(function (r) { readyResolve = r; });
+  kelmo.ended = new Promise(function (r) { endedResolve = r; });
+
+  var canvas, ctx, image, colours = new Uint8Array(W * H);
+  var wake = null;  // ends the program's sleep early
+  kelmo.stats = { sleeps: 0, draws: 0, pixels: 0, soundBlocks: 0 };
+  var dataDir = '/kelmo';
+
+  function el(id) { return document.getElementById(id); }
+  function say(text) { var m = el('message'); if (m) m.textContent = text; }
+  kelmo.message = function () { var m = el('message'); return m ? m.textContent : ''; };
+  kelmo.screen = function () { return colours.slice(); };
+  function recordingBytes() {
+    var p = Module._kelmo_recording_data(), n = Module._kelmo_recording_size();
+    return HEAPU8.slice(p, p + n);
+  }
+  // The recording is ASCII throughout: its bytes are its characters.
+  kelmo.recording = function () {
+    var bytes = recordingBytes(), text = '';
+    for (var i = 0; i < bytes.length; i += 8192)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+    return text;
+  };
+
+  function cstr(s) {
+    var n = lengthBytesUTF8(s) + 1, p = Module._malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+  }
+
+  // The picture: only the rectangles that changed, in the palette's colours.
+  kelmo.draw = function (heap, pixels, rgb, x, y, w, h) {
+    kelmo.stats.draws++;
+    kelmo.stats.pixels += w * h;
+    var data = image.data;
+    for (var j = y; j < y + h; ++j) {
+      for (var i = x; i < x + w; ++i) {
+        var at = j * W + i, c = heap[pixels + at], o = at * 4;
+        colours[at] = c;
+        data[o] = heap[rgb + 3 * c];
+        data[o + 1] = heap[rgb + 3 * c + 1];
+        data[o + 2] = heap[rgb + 3 * c + 2];
+        data[o + 3] = 255;
+      }
+    }
+    ctx.putImageData(image, 0, 0, x, y, w, h);
+  };
+
+  kelmo.sleep = function (ms, wakeUp) {
+    kelmo.stats.sleeps++;
+    var done = false;
+    function end() {
+      if (done) return;
+      done = true;
+      wake = null;
+      clearTimeout(timer);
+      wakeUp();
+    }
+    var timer = setTimeout(end, ms);
+    wake = function () { setTimeout(end, 0); };
+  };
+
+  // The largest whole number of device pixels per game pixel that fits.
+  function rescale() {
+    if (!canvas) return;
+    var dpr = window.devicePixelRatio || 1;
+    var full = document.fullscreenElement != null;
+    var row = el('links');
+    var room = window.innerHeight - (full || !row ? 0 : row.offsetHeight + 8);
+    var scale = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / W, room * dpr / H)));
+    canvas.style.width = (W * scale / dpr) + 'px';
+    canvas.style.height = (H * scale / dpr) + 'px';
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else el('stage').requestFullscreen().catch(function () {});
+  }
+
+  // Sound: the game's square wave, pulled by the audio context as the window's device pulls
+  // it; the node is taken off while there has been nothing to play for a while.
+  var audio = null, node = null, quietSince = 0, samples = 0;
+  function startSound() {
+    if (audio) return;
+    var AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return;
+    try {
+      audio = new AC({ sampleRate: Module._kelmo_sample_rate() });
+    } catch (e) {
+      audio = new AC();
+    }
+    node = audio.createScriptProcessor(2048, 0, 1);
+    samples = Module._malloc(2048 * 4);
+    node.onaudioprocess = function (e) {
+      var out = e.outputBuffer.getChannelData(0);
+      var busy = Module._kelmo_render(samples, out.length);
+      out.set(HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
+      var now = audio.currentTime;
+      if (busy) {
+        quietSince = now;
+        kelmo.stats.soundBlocks++;
+      }
+      else if (now - quietSince > 1.5) { node.disconnect(); node.connected = false; }
+    };
+    node.connected = false;
+    Module._kelmo_sound_on();
+  }
+  kelmo.sound = function () {
+    if (!node || node.connected) return;
+    quietSince = audio.currentTime;
+    node.connect(audio.destination);
+    node.connected = true;
+    if (audio.state === 'suspended') audio.resume();
+  };
+
+  function mods(e) {
+    return (e.shiftKey ? 1 : 0) | (e.getModifierState('CapsLock') ? 2 : 0) |
+        (e.getModifierState('NumLock') ? 4 : 0) | (e.ctrlKey || e.altKey || e.metaKey ? 8 : 0);
+  }
+  function key(e, down) {
+    var code = cstr(e.code), k = cstr(e.key);
+    Module._kelmo_key(code, k, mods(e), down ? 1 : 0);
+    Module._free(code);
+    Module._free(k);
+    if (wake) wake();
+  }
+  function keyDown(e) {
+    startSound();
+    if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    // The browser's own shortcuts stay out of the game; those with Ctrl or the system key
+    // stay the browser's.
+    if (!e.ctrlKey && !e.metaKey) e.preventDefault();
+    if (e.repeat) return;  // repeats are the game's own, as in the window
+    key(e, true);
+  }
+
+  // The files: the browser's storage mounted at the data directory.
+  var syncing = false, again = false;
+  function sync(after) {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) say('Could not write the files to the browser\'s storage.');
+      if (after) after(err);
+      if (again) { again = false; sync(); }
+    });
+  }
+  kelmo.sync = function () { sync(); };
+  kelmo.loadFiles = function (dir, wakeUp) {
+    dataDir = dir;
+    try { FS.mkdir(dir); } catch (e) {}
+    FS.mount(IDBFS, {}, dir);
+    FS.syncfs(true, function (err) {
+      if (err) say('Could not read the files from the browser\'s storage.');
+      readyResolve();
+      wakeUp();
+    });
+  };
+
+  function download(name, bytes, type) {
+    var a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob([bytes], { type: type || 'application/octet-stream' }));
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+  }
+  function downloadFile(name) {
+    try {
+      download(name, FS.readFile(dataDir + '/' + name));
+    } catch (e) {
+      say('There is no ' + name + ' yet.');
+    }
+  }
+  function upload(name, file) {
+    file.arrayBuffer().then(function (buffer) {
+      var bytes = new Uint8Array(buffer), tmp = '/upload.tmp';
+      FS.writeFile(tmp, bytes);
+      var n = cstr(name), p = cstr(tmp);
+      var ok = Module._kelmo_check_upload(n, p);
+      Module._free(n);
+      Module._free(p);
+      FS.unlink(tmp);
+      if (!ok) {
+        say('The file ' + file.name + ' is damaged: it was not taken, and ' + name +
+            ' stays as it was.');
+        return;
+      }
+      FS.writeFile(dataDir + '/' + name, bytes);
+      sync(function (err) { if (!err) location.reload(); });
+    });
+  }
+
+  function setUp() {
+    canvas = el('screen');
+    ctx = canvas.getContext('2d', { alpha: false });
+    image = ctx.createImageData(W, H);
+    canvas.focus();
+    canvas.addEventListener('keydown', keyDown);
+    canvas.addEventListener('keyup', function (e) { e.preventDefault(); key(e, false); });
+    canvas.addEventListener('blur', function () { Module._kelmo_blur(); });
+    window.addEventListener('blur', function () { Module._kelmo_blur(); });
+    canvas.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
+    window.addEventListener('resize', rescale);
+    document.addEventListener('fullscreenchange', function () { rescale(); canvas.focus(); });
+    el('fullscreen').addEventListener('click', function (e) { e.preventDefault(); toggleFullScreen(); });
+    el('get-games').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolva.fil'); });
+    el('get-top').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolvatt.dat'); });
+    el('get-recording').addEventListener('click', function (e) {
+      e.preventDefault();
+      download('kelmo-recording.txt', recordingBytes(), 'text/plain');
+    });
+    [['put-games', 'tolva.fil'], ['put-top', 'tolvatt.dat']].forEach(function (pair) {
+      var input = el(pair[0] + '-file');
+      el(pair[0]).addEventListener('click', function (e) { e.preventDefault(); input.click(); });
+      input.addEventListener('change', function () {
+        if (input.files.length) upload(pair[1], input.files[0]);
+        input.value = '';
+      });
+    });
+    // A change not yet written through when the page goes is written now, as far as the
+    // browser lets it finish.
+    window.addEventListener('pagehide', function () { sync(); });
+    // Back to the game after a link, so that the keys go on reaching it.
+    el('links').addEventListener('click', function () { setTimeout(function () { canvas.focus(); }, 0); });
+    rescale();
+  }
+
+  Module.preRun = (Module.preRun || []).concat([setUp]);
+  Module.print = function (t) { console.log(t); };
+  Module.printErr = function (t) { console.error(t); };
+  // A program that stops on an error says so under the canvas.
+  window.addEventListener('error', function (e) { say('KELMO stopped: ' + e.message); });
+  Module.onAbort = function (what) { say('KELMO stopped: ' + what); };
+  kelmo.end = function (status, failure) {
+    say(failure ? 'KELMO stopped: ' + failure : 'KELMO has ended. Reload the page to play again.');
+    endedResolve(status);
+  };
+})();

@@ -1,0 +1,23 @@
+# The page: kelmo.js (the compiler's loader with browser/kelmo.js, our page script, before it),
+# kelmo.wasm and browser/index.html, all in the build directory.
+add_executable(kelmo_web browser/main.cpp)
+target_link_libraries(kelmo_web PRIVATE kelmo_shell)
+set_target_properties(kelmo_web PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js")
+set(KELMO_WEB_EXPORTS
+    _main _kelmo_key _kelmo_blur _kelmo_sample_rate _kelmo_sound_on _kelmo_render
+    _kelmo_recording_data _kelmo_recording_size _kelmo_check_upload _malloc _free)
+list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
+target_link_options(kelmo_web PRIVATE
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=[kelmo_js_wait,kelmo_js_load_files]"
+  -sALLOW_MEMORY_GROWTH
+  -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM
+  -lidbfs.js
+  "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_EXPORT_LIST}]"
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
+  --pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+set_property(TARGET kelmo_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+add_custom_command(TARGET kelmo_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
+          ${CMAKE_BINARY_DIR}/index.html)

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+namespace kelmo {
+
+// What the pace of a back end on a wall clock needs from it.
+class WallHost {
+ public:
+  virtual ~WallHost() = default;
+  virtual double Wall() = 0;  // seconds
+  // Takes in what came from outside (keys) and hands it to the program.
+  virtual void Pump() = 0;
+  virtual bool Due() = 0;  // the picture changed since it was last presented
+  virtual void Present() = 0;
+  // Gives the system its turn for up to `seconds` (0: just a turn); may end early.
+  virtual void Sleep(double seconds) = 0;
+  virtual std::uint64_t Presses() = 0;  // keys handed to the program so far
+};
+
+// The page's pace, as the window keeps it: the program sleeps while it is ahead of the wall
+// clock, a key ends the sleep, the picture is presented at most once a frame, and a program
+// that falls behind has its clock moved on. A program that never gets ahead still gives the
+// system a turn every kLongestBusy seconds, since the page's events come only then.
+class WallPace {
+ public:
+  static constexpr double kMaxLag = 0.02;
+  static constexpr double kMaxLead = 0.016;
+  static constexpr double kFrame = 1.0 / 60;
+  static constexpr double kFrameSlack = 0.002;
+  static constexpr double kLongestBusy = 0.05;
+
+  // Brings the host up to modelled time `model`; returns the modelled time to go on from.
+  double Advance(double model, WallHost& host);
+
+ private:
+  double presented_ = -1;  // wall time of the last present
+  double yielded_ = 0;     // wall time of the system's last turn
+};
+
+}  // namespace kelmo

@@ -1,0 +1,215 @@
+#include "platform/web_backend.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/key_repeat.h"
+#include "platform/key_table.h"
+#include "platform/platform.h"
+#include "platform/sdl_frame.h"
+#include "platform/square_wave.h"
+#include "platform/wall_pace.h"
+
+// The page's side of these is in browser/kelmo.js (window.kelmo).
+EM_JS(void, kelmo_js_draw,
+      (const unsigned char* pixels, const unsigned char* rgb, int x, int y, int w, int h),
+      { window.kelmo.draw(HEAPU8, pixels, rgb, x, y, w, h); });
+EM_JS(void, kelmo_js_wait, (double ms),
+      { Asyncify.handleSleep(function(wakeUp) { window.kelmo.sleep(ms, wakeUp); }); });
+EM_JS(double, kelmo_js_clock_origin, (), { return (Date.now() / 1000) % 86400; });
+EM_JS(void, kelmo_js_sound, (), { window.kelmo.sound(); });
+EM_JS(void, kelmo_js_sync, (), { window.kelmo.sync(); });
+
+namespace kelmo {
+
+namespace {
+
+// The files are looked at this often for a change to write through.
+constexpr double kFilesInterval = 0.05;
+constexpr int kSampleRate = 48000;
+
+struct KeyEvent {
+  std::string code;
+  std::string key;
+  int mods;
+  bool down;
+};
+
+WebBackend::Impl* current = nullptr;
+
+}  // namespace
+
+struct WebBackend::Impl {
+  double Wall() const { return emscripten_get_now() / 1000 - start; }
+  void Pump(Platform& p);
+  void Present(const Platform& p);
+  bool Due(const Platform& p) const {
+    return stale || p.video.Version() != shownVersion || p.video.CurrentPalette() != shownPalette;
+  }
+  void LookAtFiles();
+
+  double start = 0;
+  WallPace pace;
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
+  Palette shownPalette{};
+  std::uint64_t shownVersion = 0;
+  bool stale = true;
+  std::deque<KeyEvent> keys;
+  bool blurred = false;
+  KeyRepeat repeat;
+  SquareWave wave{kSampleRate, VolumeAmplitude(kDefaultVolume)};
+  bool soundOn = false;
+
+  std::string filesDir;
+  std::vector<std::string> fileNames;
+  std::string filesSeen;
+  double filesLooked = -1;
+};
+
+WebBackend::WebBackend() : impl_(std::make_unique<Impl>()) {
+  impl_->start = emscripten_get_now() / 1000;
+  origin_ = kelmo_js_clock_origin();
+  current = impl_.get();
+}
+
+WebBackend::~WebBackend() { current = nullptr; }
+
+void WebBackend::WatchFiles(std::string dir, std::vector<std::string> names) {
+  impl_->filesDir = std::move(dir);
+  impl_->fileNames = std::move(names);
+  impl_->LookAtFiles();
+}
+
+// What the files are now (size and time of change); a change from the last look is written
+// through.
+void WebBackend::Impl::LookAtFiles() {
+  std::string seen;
+  for (const std::string& name : fileNames) {
+    struct stat st {};
+    const std::string path = filesDir + "/" + name;
+    if (::stat(path.c_str(), &st) == 0)
+      seen += std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+              std::to_string(st.st_mtim.tv_nsec) + ";";
+    else
+      seen += "-;";
+  }
+  const bool first = filesLooked < 0;
+  filesLooked = Wall();
+  if (seen == filesSeen) return;
+  filesSeen = seen;
+  if (!first) kelmo_js_sync();
+}
+
+void WebBackend::Impl::Pump(Platform& p) {
+  if (blurred) {
+    repeat.ReleaseAll();  // the key-up will go elsewhere
+    blurred = false;
+  }
+  while (!keys.empty()) {
+    KeyEvent e = std::move(keys.front());
+    keys.pop_front();
+    const int physical = static_cast<int>(std::hash<std::string>{}(e.code) & 0x7fffffff);
+    if (!e.down) {
+      repeat.Release(physical);
+      continue;
+    }
+    KeyMods mods;
+    mods.shift = (e.mods & 1) != 0;
+    mods.capsLock = (e.mods & 2) != 0;
+    mods.numLock = (e.mods & 4) != 0;
+    mods.command = (e.mods & 8) != 0;
+    std::string text = PcKeyText(DomKeyId(e.code), DomKeyCharacter(e.code, e.key), mods);
+    if (text.empty()) continue;
+    repeat.Press(physical, text, Wall());
+    p.keyboard.Press(std::move(text));
+  }
+  while (auto text = repeat.Due(Wall())) p.keyboard.Press(std::move(*text));
+  if (!fileNames.empty() && Wall() >= filesLooked + kFilesInterval) LookAtFiles();
+}
+
+void WebBackend::Impl::Present(const Platform& p) {
+  const Palette& palette = p.video.CurrentPalette();
+  std::uint16_t recoloured = 0;
+  std::array<std::uint8_t, 48> rgb{};
+  for (int i = 0; i < 16; ++i) {
+    rgb[3 * i] = ToByte(palette[i].r);
+    rgb[3 * i + 1] = ToByte(palette[i].g);
+    rgb[3 * i + 2] = ToByte(palette[i].b);
+    if (palette[i] != shownPalette[i]) recoloured |= static_cast<std::uint16_t>(1u << i);
+  }
+  std::vector<FrameRect> changed;
+  if (stale)
+    changed.push_back({0, 0, kScreenWidth, kScreenHeight});
+  else
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+  for (const FrameRect& r : changed)
+    kelmo_js_draw(p.video.Pixels(), rgb.data(), r.x, r.y, r.width, r.height);
+  std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  shownPalette = palette;
+  shownVersion = p.video.Version();
+  stale = false;
+}
+
+double WebBackend::Advance(double model, Platform& p) {
+  // The page as the pace sees it, for this call.
+  class Host : public WallHost {
+   public:
+    Host(Impl& w, Platform& p) : w_(w), p_(p) {}
+    double Wall() override { return w_.Wall(); }
+    void Pump() override { w_.Pump(p_); }
+    bool Due() override { return w_.Due(p_); }
+    void Present() override { w_.Present(p_); }
+    void Sleep(double seconds) override { kelmo_js_wait(seconds * 1000); }
+    std::uint64_t Presses() override { return p_.keyboard.Presses(); }
+
+   private:
+    Impl& w_;
+    Platform& p_;
+  } host(*impl_, p);
+  return impl_->pace.Advance(model, host);
+}
+
+void WebBackend::PlayNotes(const std::vector<Note>& notes) {
+  if (!impl_->soundOn) return;  // no sound before the player's first key or click
+  impl_->wave.Queue(notes);
+  kelmo_js_sound();
+}
+
+}  // namespace kelmo
+
+// Called by the page's script.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void kelmo_key(const char* code, const char* key, int mods, int down) {
+  if (kelmo::current) kelmo::current->keys.push_back({code, key, mods, down != 0});
+}
+
+EMSCRIPTEN_KEEPALIVE void kelmo_blur() {
+  if (kelmo::current) kelmo::current->blurred = true;
+}
+
+EMSCRIPTEN_KEEPALIVE int kelmo_sample_rate() { return kelmo::kSampleRate; }
+
+EMSCRIPTEN_KEEPALIVE void kelmo_sound_on() {
+  if (kelmo::current) kelmo::current->soundOn = true;
+}
+
+// The next `count` samples into `out`; returns 1 while the wave has notes to play.
+EMSCRIPTEN_KEEPALIVE int kelmo_render(float* out, int count) {
+  if (!kelmo::current) {
+    std::fill(out, out + count, 0.0f);
+    return 0;
+  }
+  kelmo::current->wave.Render(out, count);
+  return kelmo::current->wave.Idle() ? 0 : 1;
+}
+}
