@@ -152,8 +152,8 @@ std::string ShortestText(double x) {
   else if (n <= exponent + 1)
     fixed = WholeDigits(std::fabs(x));  // every digit exact, as to_chars writes a whole number
   else
-    fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-            digits.substr(static_cast<std::size_t>(exponent + 1));
+    fixed = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+            digits.substr(static_cast<std::size_t>(exponent) + 1);
   return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
