@@ -76,7 +76,9 @@
       clearTimeout(timer);
       wakeUp();
     }
-    var timer = setTimeout(end, ms);
+    // Whole milliseconds, rounded up: a timer rounds down, and one that ends early costs a
+    // second wake for the rest.
+    var timer = setTimeout(end, Math.ceil(ms));
     wake = function () { setTimeout(end, 0); };
   };
 

@@ -34,6 +34,7 @@ float Clock::Now() {
 void Clock::Sleep(int seconds) {
   const std::uint64_t presses = p_.keyboard.Presses();
   const double start = model_;
+  IdleWait idle(*this, seconds > 0 ? start + seconds : kForever);
   for (;;) {
     Sync();
     p_.backend.WantKey(model_, p_);
@@ -46,6 +47,7 @@ void Clock::Sleep(int seconds) {
 
 void Clock::Hold(double seconds) {
   const double end = model_ + seconds;
+  IdleWait idle(*this, end);
   while (model_ < end) {
     Sync();
     Spend(std::min(pace::kWaitSlice, end - model_));

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 
 namespace kelmo {
 
@@ -30,6 +31,29 @@ class Clock {
   // Modelled seconds since start, without cost (for the services and the tests).
   double Model() const { return model_; }
 
+  static constexpr double kForever = std::numeric_limits<double>::infinity();
+
+  // While one of these lives the program does nothing but wait for a key until modelled time
+  // `until` (kForever: until a key): a back end on a wall clock may then sleep through the
+  // wait in one go and move the clock on, instead of waking for every slice of it.
+  class IdleWait {
+   public:
+    IdleWait(Clock& clock, double until) : clock_(clock), before_(clock.idleUntil_) {
+      clock_.idleUntil_ = until;
+    }
+    ~IdleWait() { clock_.idleUntil_ = before_; }
+    IdleWait(const IdleWait&) = delete;
+    IdleWait& operator=(const IdleWait&) = delete;
+    void Until(double until) { clock_.idleUntil_ = until; }
+
+   private:
+    Clock& clock_;
+    double before_;
+  };
+
+  // The end of the idle wait the program is in; no later than Model() when it is at work.
+  double IdleUntil() const { return idleUntil_; }
+
  private:
   void Sync();
 
@@ -37,6 +61,7 @@ class Clock {
   double origin_ = 0;
   double model_ = 0;
   double synced_ = 0;
+  double idleUntil_ = -kForever;
 };
 
 }  // namespace kelmo

@@ -20,6 +20,11 @@ class KeyRepeat {
   // program was held up) is not made up for: at most one is due per call.
   std::optional<std::string> Due(double now);
 
+  // When the next repeat is due, if a key is held.
+  std::optional<double> Next() const {
+    return held_ ? std::optional(held_->next) : std::nullopt;
+  }
+
  private:
   struct Held {
     int key;

@@ -50,6 +50,13 @@ class LineCursor {
   // Off, with the pixels under it put back.
   void Hide() { Show(false); }
 
+  // The modelled time of its next blink.
+  double NextBlink() const {
+    if (!placed_) return Clock::kForever;
+    const auto phase = static_cast<long>((clock_.Model() - since_) / Keyboard::kCursorBlink);
+    return since_ + static_cast<double>(phase + 1) * Keyboard::kCursorBlink;
+  }
+
  private:
   void Show(bool on) {
     if (on == shown_) return;
@@ -106,7 +113,9 @@ std::string Keyboard::ReadLine(std::string_view prompt, bool asTyped) {
   std::vector<std::pair<int, int>> cells;
   LineCursor cursor(v, p_.clock);
   cursor.Place(true);
+  Clock::IdleWait idle(p_.clock, cursor.NextBlink());
   for (;;) {
+    idle.Until(cursor.NextBlink());
     const std::string key = PollKey();
     if (key.empty()) {
       cursor.Blink();

@@ -13,6 +13,15 @@ double WallPace::Advance(double model, WallHost& host) {
       host.Present();
       presented_ = wall;
     }
+    // Where the clock goes on from: a program far behind is moved on to the lag's limit.
+    const double from = wall > model + kMaxLag ? wall - kMaxLag : model;
+    if (const double until = host.IdleUntil(); until > from && !host.Due()) {
+      host.Sleep(std::min(until - from, kLongestIdle));
+      const double woke = host.Wall();
+      yielded_ = woke;
+      host.Pump();
+      return std::min(until, from + std::max(0.0, woke - wall));
+    }
     if (sleeping) {
       if (model <= wall) return model;
     } else if (model <= wall + kMaxLead) {
@@ -20,13 +29,17 @@ double WallPace::Advance(double model, WallHost& host) {
         host.Sleep(0);
         yielded_ = host.Wall();
       }
-      return wall > model + kMaxLag ? wall - kMaxLag : model;
+      return from;
     } else {
       sleeping = true;
     }
+    // A change waits for the end of the sleep, where it is on time, unless that is more than
+    // a frame after the frame it is due in.
     double sleep = model - wall;
-    if (host.Due())
-      sleep = std::min(sleep, std::max(0.0, presented_ + kFrame - kFrameSlack - wall));
+    if (host.Due()) {
+      const double due = std::max(0.0, presented_ + kFrame - kFrameSlack - wall);
+      if (due + kFrame < sleep) sleep = due;
+    }
     const std::uint64_t presses = host.Presses();
     host.Sleep(sleep);
     yielded_ = host.Wall();

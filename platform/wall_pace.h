@@ -15,12 +15,16 @@ class WallHost {
   // Gives the system its turn for up to `seconds` (0: just a turn); may end early.
   virtual void Sleep(double seconds) = 0;
   virtual std::uint64_t Presses() = 0;  // keys handed to the program so far
+  // The modelled time until which the program only waits for a key (Clock::IdleUntil).
+  virtual double IdleUntil() = 0;
 };
 
 // The page's pace, as the window keeps it: the program sleeps while it is ahead of the wall
 // clock, a key ends the sleep, the picture is presented at most once a frame, and a program
 // that falls behind has its clock moved on. A program that never gets ahead still gives the
-// system a turn every kLongestBusy seconds, since the page's events come only then.
+// system a turn every kLongestBusy seconds, since the page's events come only then. A program
+// that only waits for a key, with nothing left to show, sleeps until the key or the end of its
+// wait (at most kLongestIdle at a time), and its clock moves on by the time slept.
 class WallPace {
  public:
   static constexpr double kMaxLag = 0.02;
@@ -28,6 +32,7 @@ class WallPace {
   static constexpr double kFrame = 1.0 / 60;
   static constexpr double kFrameSlack = 0.002;
   static constexpr double kLongestBusy = 0.05;
+  static constexpr double kLongestIdle = 1.0;
 
   // Brings the host up to modelled time `model`; returns the modelled time to go on from.
   double Advance(double model, WallHost& host);

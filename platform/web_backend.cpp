@@ -56,6 +56,7 @@ struct WebBackend::Impl {
     return stale || p.video.Version() != shownVersion || p.video.CurrentPalette() != shownPalette;
   }
   void LookAtFiles();
+  void Sleep(double seconds);
 
   double start = 0;
   WallPace pace;
@@ -136,6 +137,16 @@ void WebBackend::Impl::Pump(Platform& p) {
   if (!fileNames.empty() && Wall() >= filesLooked + kFilesInterval) LookAtFiles();
 }
 
+void WebBackend::Impl::Sleep(double seconds) {
+  // A long sleep is one of a program waiting for a key: what it wrote before is written
+  // through first, and a held key's next repeat still comes on time.
+  if (seconds > kFilesInterval) {
+    if (!fileNames.empty()) LookAtFiles();
+    if (const auto next = repeat.Next()) seconds = std::min(seconds, std::max(0.0, *next - Wall()));
+  }
+  kelmo_js_wait(seconds * 1000);
+}
+
 void WebBackend::Impl::Present(const Platform& p) {
   const Palette& palette = p.video.CurrentPalette();
   std::uint16_t recoloured = 0;
@@ -168,8 +179,9 @@ double WebBackend::Advance(double model, Platform& p) {
     void Pump() override { w_.Pump(p_); }
     bool Due() override { return w_.Due(p_); }
     void Present() override { w_.Present(p_); }
-    void Sleep(double seconds) override { kelmo_js_wait(seconds * 1000); }
+    void Sleep(double seconds) override { w_.Sleep(seconds); }
     std::uint64_t Presses() override { return p_.keyboard.Presses(); }
+    double IdleUntil() override { return p_.clock.IdleUntil(); }
 
    private:
     Impl& w_;

@@ -8,6 +8,7 @@ void FlushKeys(Game& g) {
 }
 
 std::string WaitKey(Game& g) {
+  Clock::IdleWait idle(g.clock, Clock::kForever);
   for (;;) {
     std::string k = g.keyboard.PollKey();
     if (!k.empty()) return k;
@@ -16,6 +17,7 @@ std::string WaitKey(Game& g) {
 
 void WaitLastKey(Game& g) {
   g.s.lastKey.clear();
+  Clock::IdleWait idle(g.clock, Clock::kForever);
   while (g.s.lastKey.empty()) g.s.lastKey = g.keyboard.PollKey();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+
+#include "platform/clock.h"
 #include <vector>
 
 namespace kelmo {
@@ -36,6 +38,7 @@ class FakeHost : public WallHost {
     wall = until;
   }
   std::uint64_t Presses() override { return presses; }
+  double IdleUntil() override { return idleUntil; }
 
   double wall = 0;
   double work = 0;
@@ -47,6 +50,7 @@ class FakeHost : public WallHost {
   int sleeps = 0;
   int turns = 0;
   double slept = 0;
+  double idleUntil = -Clock::kForever;
 };
 
 TEST(WallPace, SleepsOnlyWhenAheadAndMovesTheClockOnWhenFarBehind) {
@@ -97,6 +101,8 @@ TEST(WallPace, PresentsAtMostOnceAFrameAndOnTimeWhileAsleep) {
   EXPECT_GE(host.presents.size(), 55u);  // a sleep ends for a frame that is due
   EXPECT_LE(static_cast<double>(host.presents.size()),
             1 + 1 / (WallPace::kFrame - WallPace::kFrameSlack));
+  // A sleep is not cut short for a frame that comes just before its end: one wake a frame.
+  EXPECT_LE(host.sleeps, static_cast<int>(host.presents.size()) + 1);
 }
 
 TEST(WallPace, AChangeMadeBeforeALongSleepIsShownAFrameAfterTheLast) {
@@ -127,6 +133,58 @@ TEST(WallPace, AProgramThatNeverGetsAheadStillGivesTheSystemItsTurn) {
   EXPECT_GE(host.turns, 19);  // every kLongestBusy
   EXPECT_LE(host.turns, 21);
   EXPECT_EQ(host.sleeps, host.turns);  // and never more than a turn
+}
+
+TEST(WallPace, AnIdleWaitSleepsInOneGoAndItsClockMovesOnAsTheWallClockDid) {
+  constexpr double kForever = Clock::kForever;
+  struct Case {
+    const char* name;
+    double wall;
+    double model;
+    double until;
+    double keyAt;  // 0: none
+    double returned;
+    double wallAfter;
+  };
+  const Case cases[] = {
+      {"no key: a second at a time", 1.0, 1.0, kForever, 0, 2.0, 2.0},
+      {"a key ends it", 1.0, 1.0, kForever, 1.3, 1.3, 1.3},
+      {"a timed wait ends on time", 1.0, 1.0, 1.25, 0, 1.25, 1.25},
+      {"ahead, it stays as far ahead", 1.0, 1.01, 1.5, 0, 1.5, 1.49},
+      {"far behind, moved on to the lag's limit first", 2.0, 1.0, kForever, 0, 2.98, 3.0},
+      {"a wait already over is no idle one", 1.0, 1.0, 1.0, 0, 1.0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost host;
+    host.wall = c.wall;
+    host.idleUntil = c.until;
+    if (c.keyAt > 0) host.keyTimes = {c.keyAt};
+    WallPace pace;
+    EXPECT_NEAR(pace.Advance(c.model, host), c.returned, 1e-9);
+    EXPECT_NEAR(host.wall, c.wallAfter, 1e-9);
+    EXPECT_EQ(host.presses, c.keyAt > 0 ? 1u : 0u);
+    EXPECT_LE(host.sleeps, 1);
+  }
+}
+
+TEST(WallPace, AnIdleWaitShowsItsPictureFirstAndAtMostOnceAFrame) {
+  FakeHost host;
+  host.due = true;
+  WallPace pace;
+  double model = pace.Advance(0, host);  // shown at once
+  EXPECT_DOUBLE_EQ(host.wall, 0);
+  ASSERT_EQ(host.presents.size(), 1u);
+  // Drawn again at once, then a wait for a key: the change is shown a frame after the last
+  // picture, and only then does the wait sleep for long.
+  host.due = true;
+  host.idleUntil = Clock::kForever;
+  while (host.presents.size() < 2 && host.wall < 1) model = pace.Advance(model + 0.0002, host);
+  ASSERT_EQ(host.presents.size(), 2u);
+  EXPECT_GE(host.presents[1], WallPace::kFrame - WallPace::kFrameSlack - 1e-9);
+  EXPECT_LE(host.presents[1], WallPace::kFrame + WallPace::kFrameSlack);
+  EXPECT_NEAR(host.wall, host.presents[1] + WallPace::kLongestIdle, 1e-9);
+  EXPECT_LE(host.sleeps, 3);
 }
 
 }  // namespace
