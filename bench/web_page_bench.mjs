@@ -1,7 +1,8 @@
 // The page in headless chromium: the time from navigation to the title screen, the CPU of
 // all the browser's processes while the title screen waits and during a practice level with
-// the snake kept running, the modelled clock against the wall clock there (the snake's speed
-// is so many pixels a modelled second), and the gzip size of kelmo.wasm + kelmo.js.
+// the snake kept running, the modelled clock against the wall clock there, the snake's speed
+// in pixels a second on the page against the model (the corridor of snake_speed_bench, in
+// build/web/snake/), and the gzip size of kelmo.wasm + kelmo.js.
 //   scripts/web_test_setup.sh; ./web (Ctrl+C once it serves); cmake --build build/test
 //   KELMO_XWD_TEXT=build/test/tests/window/kelmo_xwd_text node bench/web_page_bench.mjs [SECONDS]
 import { readFileSync, readdirSync } from "node:fs";
@@ -88,28 +89,40 @@ const running = await cpuPercent(pid, async () => {
 });
 console.log(`CPU of the browser's processes, snake running: ${running.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
 
-// The heartbeats of the recording fall on whole modelled seconds: the wall time between the
-// first and the last seen over the window against the modelled time between them.
-const beats = async () => {
-  const text = await page.evaluate(() => window.kelmo.recording());
-  const lines = text.split("\n").filter((l) => l.startsWith("H "));
-  return lines.length ? Number(lines[lines.length - 1].split(" ")[1]) : -1;
-};
-let first = null, last = null, seen = await beats();
+// The modelled clock against the wall clock over the window, keys pressed all the while.
+const clocks = async () => ({ model: await page.evaluate(() => window.kelmo.model()), wall: performance.now() / 1000 });
+const first = await clocks();
 const end = performance.now() + seconds * 1000;
-while (performance.now() < end || !last) {
-  const m = await beats();
-  if (m !== seen) {
-    const at = { model: m, wall: performance.now() / 1000 };
-    if (!first) first = at;
-    else last = at;
-    seen = m;
-  }
+while (performance.now() < end) {
   await page.keyboard.press(turns[n++ % turns.length]);
   await sleep(20);
 }
+const last = await clocks();
 const pace = (last.model - first.model) / (last.wall - first.wall);
-console.log(`modelled seconds a wall second during the level: ${pace.toFixed(4)} (${(last.model - first.model).toFixed(0)} beats; target within 2 % of 1)`);
+console.log(`modelled seconds a wall second during the level: ${pace.toFixed(4)} (over ${(last.wall - first.wall).toFixed(1)} s; target within 2 % of 1)`);
+
+// The snake's speed: the corridor runs of the window's snake_speed_bench, on the page
+// (build/web/snake/), each line printed on the console.
+const lines = [];
+let corridorDone;
+const finished = new Promise((r) => (corridorDone = r));
+page.on("console", (m) => {
+  const t = m.text();
+  if (!t.startsWith("corridor ")) return;
+  if (t === "corridor done") corridorDone();
+  else lines.push(t.split(" "));
+});
+const corridorCpu = await cpuPercent(pid, async () => {
+  await page.goto(server.url + "snake/", { waitUntil: "load" });
+  await Promise.race([finished, sleep(120000)]);
+});
+if (lines.length !== 3) throw new Error("the corridor runs did not all report");
+for (const [, delay, steps, wall, model, predicted, ok] of lines) {
+  const speed = Number(steps) / Number(wall);
+  const off = (100 * (speed - Number(predicted))) / Number(predicted);
+  console.log(`snake on the page, step delay ${delay.padStart(2)}: ${speed.toFixed(1)} px/s (modelled ${(Number(steps) / Number(model)).toFixed(1)}, predicted ${Number(predicted).toFixed(1)}): off by ${off >= 0 ? "+" : ""}${off.toFixed(2)} % (target within 2 %)${ok === "ok" ? "" : "; the snake went astray"}`);
+}
+console.log(`CPU of the browser's processes during the corridor runs: ${corridorCpu.toFixed(2)} % of one core`);
 
 const gz = (name) => gzipSync(readFileSync(join(root, name)), { level: 9 }).length;
 const wasm = gz("kelmo.wasm"), js = gz("kelmo.js");

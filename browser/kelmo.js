@@ -7,6 +7,7 @@
 //   kelmo.screen()   the picture last drawn, as 640x480 colour numbers (a Uint8Array, rows)
 //   kelmo.recording() the recording of the game so far (a string)
 //   kelmo.message()  the text of the line under the link row ('' when none)
+//   kelmo.model()    the program's modelled clock, in seconds
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
 //   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
 //                    program's turns given to the browser, the rectangles drawn, the pixels in
@@ -30,6 +31,7 @@
   function say(text) { var m = el('message'); if (m) m.textContent = text; }
   kelmo.message = function () { var m = el('message'); return m ? m.textContent : ''; };
   kelmo.screen = function () { return colours.slice(); };
+  kelmo.model = function () { return Module._kelmo_model(); };
   function recordingBytes() {
     var p = Module._kelmo_recording_data(), n = Module._kelmo_recording_size();
     return HEAPU8.slice(p, p + n);
@@ -220,7 +222,9 @@
 
   function setUp() {
     canvas = el('screen');
-    ctx = canvas.getContext('2d', { alpha: false });
+    // Desynchronized: a change goes to the screen without a frame of the page's own
+    // compositing, which costs more than the drawing.
+    ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
     image = ctx.createImageData(W, H);
     canvas.focus();
     canvas.addEventListener('keydown', keyDown);

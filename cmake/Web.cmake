@@ -4,7 +4,7 @@ add_executable(kelmo_web browser/main.cpp)
 target_link_libraries(kelmo_web PRIVATE kelmo_shell)
 set_target_properties(kelmo_web PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js")
 set(KELMO_WEB_EXPORTS
-    _main _kelmo_key _kelmo_blur _kelmo_sample_rate _kelmo_sound_on _kelmo_render
+    _main _kelmo_key _kelmo_blur _kelmo_model _kelmo_sample_rate _kelmo_sound_on _kelmo_render
     _kelmo_recording_data _kelmo_recording_size _kelmo_check_upload _malloc _free)
 list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
 target_link_options(kelmo_web PRIVATE
@@ -21,3 +21,28 @@ set_property(TARGET kelmo_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/b
 add_custom_command(TARGET kelmo_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/index.html)
+
+# The snake's speed benchmark on the page: the same page with the corridor runs as its program,
+# in snake/ of the build directory (bench/web_page_bench.mjs loads it).
+add_executable(kelmo_web_snake_speed bench/web_snake_speed.cpp bench/snake_corridor.cpp)
+target_link_libraries(kelmo_web_snake_speed PRIVATE kelmo_shell)
+set_target_properties(kelmo_web_snake_speed PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js"
+                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/snake)
+# The page's own exports less those of the game's program (files, recording).
+set(KELMO_WEB_BENCH_EXPORTS ${KELMO_WEB_EXPORTS})
+list(REMOVE_ITEM KELMO_WEB_BENCH_EXPORTS _kelmo_recording_data _kelmo_recording_size
+     _kelmo_check_upload)
+list(JOIN KELMO_WEB_BENCH_EXPORTS "," KELMO_WEB_BENCH_EXPORT_LIST)
+target_link_options(kelmo_web_snake_speed PRIVATE
+  -sASYNCIFY
+  "-sASYNCIFY_IMPORTS=[kelmo_js_wait]"
+  -sALLOW_MEMORY_GROWTH
+  -sENVIRONMENT=web
+  "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_BENCH_EXPORT_LIST}]"
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
+  --pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+set_property(TARGET kelmo_web_snake_speed APPEND PROPERTY LINK_DEPENDS
+             ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+add_custom_command(TARGET kelmo_web_snake_speed POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
+          ${CMAKE_BINARY_DIR}/snake/index.html)

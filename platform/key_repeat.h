@@ -21,9 +21,7 @@ class KeyRepeat {
   std::optional<std::string> Due(double now);
 
   // When the next repeat is due, if a key is held.
-  std::optional<double> Next() const {
-    return held_ ? std::optional(held_->next) : std::nullopt;
-  }
+  std::optional<double> Next() const { return held_ ? std::optional(held_->next) : std::nullopt; }
 
  private:
   struct Held {

@@ -13,14 +13,15 @@ double WallPace::Advance(double model, WallHost& host) {
       host.Present();
       presented_ = wall;
     }
-    // Where the clock goes on from: a program far behind is moved on to the lag's limit.
-    const double from = wall > model + kMaxLag ? wall - kMaxLag : model;
-    if (const double until = host.IdleUntil(); until > from && !host.Due()) {
-      host.Sleep(std::min(until - from, kLongestIdle));
-      const double woke = host.Wall();
-      yielded_ = woke;
-      host.Pump();
-      return std::min(until, from + std::max(0.0, woke - wall));
+    // Idle, the program's clock follows the wall clock (never going back) to the wait's end.
+    if (const double until = host.IdleUntil(); until > model && !host.Due()) {
+      if (until > wall) {
+        host.Sleep(std::min(until - wall, kLongestIdle));
+        wall = host.Wall();
+        yielded_ = wall;
+        host.Pump();
+      }
+      return std::min(until, std::max(model, wall));
     }
     if (sleeping) {
       if (model <= wall) return model;
@@ -29,7 +30,7 @@ double WallPace::Advance(double model, WallHost& host) {
         host.Sleep(0);
         yielded_ = host.Wall();
       }
-      return from;
+      return wall > model + kMaxLag ? wall - kMaxLag : model;
     } else {
       sleeping = true;
     }

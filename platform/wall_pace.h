@@ -24,7 +24,7 @@ class WallHost {
 // that falls behind has its clock moved on. A program that never gets ahead still gives the
 // system a turn every kLongestBusy seconds, since the page's events come only then. A program
 // that only waits for a key, with nothing left to show, sleeps until the key or the end of its
-// wait (at most kLongestIdle at a time), and its clock moves on by the time slept.
+// wait (at most kLongestIdle at a time), its clock following the wall clock meanwhile.
 class WallPace {
  public:
   static constexpr double kMaxLag = 0.02;

@@ -60,6 +60,7 @@ struct WebBackend::Impl {
 
   double start = 0;
   WallPace pace;
+  double model = 0;  // where the program's clock went on from last
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
   Palette shownPalette{};
   std::uint64_t shownVersion = 0;
@@ -187,7 +188,8 @@ double WebBackend::Advance(double model, Platform& p) {
     Impl& w_;
     Platform& p_;
   } host(*impl_, p);
-  return impl_->pace.Advance(model, host);
+  impl_->model = impl_->pace.Advance(model, host);
+  return impl_->model;
 }
 
 void WebBackend::PlayNotes(const std::vector<Note>& notes) {
@@ -208,6 +210,9 @@ EMSCRIPTEN_KEEPALIVE void kelmo_key(const char* code, const char* key, int mods,
 EMSCRIPTEN_KEEPALIVE void kelmo_blur() {
   if (kelmo::current) kelmo::current->blurred = true;
 }
+
+// The program's modelled clock, for the page's benchmark.
+EMSCRIPTEN_KEEPALIVE double kelmo_model() { return kelmo::current ? kelmo::current->model : -1; }
 
 EMSCRIPTEN_KEEPALIVE int kelmo_sample_rate() { return kelmo::kSampleRate; }
 

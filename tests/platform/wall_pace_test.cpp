@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
 #include <vector>
+#include "platform/clock.h"
 
 namespace kelmo {
 namespace {
@@ -135,7 +135,7 @@ TEST(WallPace, AProgramThatNeverGetsAheadStillGivesTheSystemItsTurn) {
   EXPECT_EQ(host.sleeps, host.turns);  // and never more than a turn
 }
 
-TEST(WallPace, AnIdleWaitSleepsInOneGoAndItsClockMovesOnAsTheWallClockDid) {
+TEST(WallPace, AnIdleWaitSleepsInOneGoAndItsClockFollowsTheWallClock) {
   constexpr double kForever = Clock::kForever;
   struct Case {
     const char* name;
@@ -150,8 +150,10 @@ TEST(WallPace, AnIdleWaitSleepsInOneGoAndItsClockMovesOnAsTheWallClockDid) {
       {"no key: a second at a time", 1.0, 1.0, kForever, 0, 2.0, 2.0},
       {"a key ends it", 1.0, 1.0, kForever, 1.3, 1.3, 1.3},
       {"a timed wait ends on time", 1.0, 1.0, 1.25, 0, 1.25, 1.25},
-      {"ahead, it stays as far ahead", 1.0, 1.01, 1.5, 0, 1.5, 1.49},
-      {"far behind, moved on to the lag's limit first", 2.0, 1.0, kForever, 0, 2.98, 3.0},
+      {"ahead, the wall clock catches up", 1.0, 1.01, 1.5, 0, 1.5, 1.5},
+      {"ahead, a key before it has: no further ahead", 1.0, 1.01, 1.5, 1.005, 1.01, 1.005},
+      {"far behind, on with the wall clock", 2.0, 1.0, kForever, 0, 3.0, 3.0},
+      {"behind, past the wait's end on the wall", 2.0, 1.0, 1.5, 0, 1.5, 2.0},
       {"a wait already over is no idle one", 1.0, 1.0, 1.0, 0, 1.0, 1.0},
   };
   for (const Case& c : cases) {
@@ -166,6 +168,21 @@ TEST(WallPace, AnIdleWaitSleepsInOneGoAndItsClockMovesOnAsTheWallClockDid) {
     EXPECT_EQ(host.presses, c.keyAt > 0 ? 1u : 0u);
     EXPECT_LE(host.sleeps, 1);
   }
+}
+
+TEST(WallPace, KeysComingFastInAnIdleWaitDoNotRunItsClockAhead) {
+  // A key every 20 ms, each costing the program 5 ms of modelled work before it waits again.
+  FakeHost host;
+  host.idleUntil = Clock::kForever;
+  for (int i = 1; i <= 500; ++i) host.keyTimes.push_back(0.02 * i);
+  WallPace pace;
+  double model = 0;
+  while (host.wall < 10) {
+    const std::uint64_t presses = host.presses;
+    model = pace.Advance(model, host);
+    if (host.presses != presses) model += 0.005;
+  }
+  EXPECT_LE(model - host.wall, 0.005 + 1e-9);
 }
 
 TEST(WallPace, AnIdleWaitShowsItsPictureFirstAndAtMostOnceAFrame) {

@@ -29,10 +29,10 @@ TEST(Waiting, AWaitForAKeySaysHowLongItIsIdle) {
   const Case cases[] = {
       {"WaitKey", [](Game& g) { WaitKey(g); }, [](double) { return kForever; }, true},
       {"WaitLastKey", [](Game& g) { WaitLastKey(g); }, [](double) { return kForever; }, true},
-      {"Sleep without limit", [](Game& g) { g.clock.Sleep(0); },
-       [](double) { return kForever; }, true},
-      {"Sleep of three seconds", [](Game& g) { g.clock.Sleep(3); },
-       [](double) { return 3.0; }, false},
+      {"Sleep without limit", [](Game& g) { g.clock.Sleep(0); }, [](double) { return kForever; },
+       true},
+      {"Sleep of three seconds", [](Game& g) { g.clock.Sleep(3); }, [](double) { return 3.0; },
+       false},
       {"a held tone", [](Game& g) { g.clock.Hold(0.5); }, [](double) { return 0.5; }, false},
       // Idle until the cursor next blinks, then again until the blink after.
       {"a line entry", [](Game& g) { g.keyboard.ReadLine("", false); },
