@@ -116,6 +116,19 @@ test("the title screen's texts at their rows and columns", async () => {
   await expectTexts(titleTexts, 20);
 });
 
+// Waiting for a key, the program sleeps until one comes (a second at a time at most) and
+// draws nothing; its clock keeps up with the wall clock meanwhile.
+test("the title screen waits asleep, drawing nothing", async () => {
+  const look = () => page.evaluate(() => ({ ...window.kelmo.stats, model: window.kelmo.model(), wall: performance.now() / 1000 }));
+  const before = await look();
+  await new Promise((r) => setTimeout(r, 3000));
+  const now = await look();
+  const wall = now.wall - before.wall;
+  assert.ok(now.sleeps - before.sleeps <= wall + 2, `${now.sleeps - before.sleeps} sleeps in ${wall.toFixed(1)} s`);
+  assert.equal(now.draws, before.draws, "drawn while waiting");
+  assert.ok(Math.abs(now.model - before.model - wall) < 1.1, `the clock moved ${(now.model - before.model).toFixed(2)} s in ${wall.toFixed(2)} s`);
+});
+
 // The snake stands under the start bar: the playfield drawn and its yellow column up from
 // the bottom.
 async function stoppedUnderBar() {
