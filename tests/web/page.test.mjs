@@ -196,18 +196,23 @@ test("C concedes: You lose!!, then the title screen", async () => {
   await expectTexts(titleTexts, 20);
 });
 
-// Plays the recording `bytes` again in the program, headless, on files in a new directory
-// `name`; returns the directory. The page's recording stops where it was downloaded: the
-// replay must reach that cut with every heartbeat's picture as recorded, and say so alone.
-function replay(bytes, name, ...more) {
+// Plays the recording `bytes` again in the program, on files in a new directory `name`;
+// returns the directory. Headless, or in the window (under Xvfb, at the recorded pace) with
+// `window`. The page's recording stops where it was downloaded: the replay must reach that
+// cut with every heartbeat's picture as recorded, and say so alone.
+function replay(bytes, name, { window = false } = {}, ...more) {
   const rec = join(work.dir, `${name}.rec`), dir = join(work.dir, name);
   writeFileSync(rec, bytes);
   mkdirSync(dir);
-  const run = spawnSync(process.env.KELMO_PROGRAM, ["--replay", rec, "--headless", "--dir", dir, ...more],
-                        { encoding: "latin1", timeout: 60000 });
-  assert.match(run.stderr, /^kelmo: the recording was cut short at [0-9.]+ s\n$/, `status ${run.status}`);
+  const args = ["--replay", rec, "--dir", dir, ...(window ? [] : ["--headless"]), ...more];
+  const run = window
+    ? spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", process.env.KELMO_PROGRAM, ...args],
+                { encoding: "latin1", timeout: 240000, env: { ...process.env, SDL_AUDIODRIVER: "dummy" } })
+    : spawnSync(process.env.KELMO_PROGRAM, args, { encoding: "latin1", timeout: 60000 });
+  assert.match(run.stderr, /^kelmo: the recording was cut short at [0-9.]+ s\n$/, `status ${run.status}: ${run.stderr}`);
   return dir;
 }
+const haveXvfb = spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0;
 
 // A saved-games file of games described by `names`, each at level 2 with 10,500 points.
 function savedGames(names) {
@@ -260,7 +265,7 @@ test("three saved games uploaded stay after a reload; one deleted; two after ano
 
 test("the downloaded file is what the program writes replaying the same keys", async () => {
   assert.ok(afterDelete && deleteRecording, "no deletion on the page");
-  const dir = replay(deleteRecording, "delete");
+  const dir = replay(deleteRecording, "delete", {});
   assert.deepEqual(afterDelete, readFileSync(join(dir, "tolva.fil")));
 });
 
@@ -276,7 +281,7 @@ test("a damaged upload is refused with a line; the stored file stays as it was",
   assert.deepEqual(await download("get-games", "tolva.fil"), afterDelete);
 });
 
-test("a recording made on the page ends on the same picture and files in the program", async () => {
+test("a recording made on the page ends on the same picture and files in the program, headless and in the window", async () => {
   await expectTexts(titleTexts, 20);
   // The top ten erased (D, A, Y), which writes tolvatt.dat; then a practice level conceded at
   // its first stop.
@@ -296,10 +301,14 @@ test("a recording made on the page ends on the same picture and files in the pro
     "tolva.fil": await download("get-games", "tolva.fil"),
     "tolvatt.dat": await download("get-top", "tolvatt.dat"),
   };
-  const png = join(work.dir, "last.png");
-  const dir = replay(recording, "practice", "--screenshot", png);
-  const check = execFileSync(process.env.KELMO_PNG_CHECK, ["shown", png, last.file], { encoding: "latin1" });
-  assert.equal(check.trim(), "", check);
-  for (const [name, bytes] of Object.entries(files))
-    assert.deepEqual(readFileSync(join(dir, name)), bytes, name);
+  // Headless, and in the window where there is an X server to be had.
+  for (const window of haveXvfb ? [false, true] : [false]) {
+    const where = window ? "window" : "headless";
+    const png = join(work.dir, `last-${where}.png`);
+    const dir = replay(recording, `practice-${where}`, { window }, "--screenshot", png);
+    const check = execFileSync(process.env.KELMO_PNG_CHECK, ["shown", png, last.file], { encoding: "latin1" });
+    assert.equal(check.trim(), "", `${where}: ${check}`);
+    for (const [name, bytes] of Object.entries(files))
+      assert.deepEqual(readFileSync(join(dir, name)), bytes, `${where}: ${name}`);
+  }
 });
