@@ -244,6 +244,12 @@
     canvas.addEventListener('blur', releaseKeys);
     window.addEventListener('blur', releaseKeys);
     canvas.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
+    // A click on the black around the canvas keeps the keys on it, as a click in the window.
+    document.addEventListener('mousedown', function (e) {
+      if (e.target === canvas || (e.target.closest && e.target.closest('a, input'))) return;
+      e.preventDefault();
+      canvas.focus();
+    });
     window.addEventListener('resize', rescale);
     watchPixelRatio();
     document.addEventListener('fullscreenchange', function () { rescale(); canvas.focus(); });

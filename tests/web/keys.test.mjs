@@ -216,6 +216,14 @@ test("the browser's shortcuts stay off while the canvas has the focus", async ()
   assert.equal(await page.evaluate(() => document.activeElement.id), "screen", "the focus left the canvas");
   assert.ok(await page.evaluate(() => window.stayed), "the page was left");
   assert.equal(page.url(), url);
+  // A click on the black beside the canvas or under the links leaves the focus on it.
+  for (const [x, y] of [[5, 5], [5, 1195]]) {
+    await page.mouse.click(x, y);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", `after a click at ${x},${y}`);
+  }
+  const from = (await gameKeys()).length;
+  await press("F1", "F1", 112);
+  await expectGameKeys(from, [scan(59)]);
 });
 
 test("an F key ends a wait for any key, as in the window, and the page stays", async () => {
