@@ -123,57 +123,60 @@ function pressCapsLock(code, key, shiftKey = false) {
 const F = (n) => [`F${n}`, `F${n}`, 111 + n];
 const scan = (n) => `\x00${String.fromCharCode(n)}`;
 
-// [what, key events, the text the game is given: what a PC keyboard types, as in the window]
+// [what, key event, the text the game is given: what a PC keyboard types, as in the window]
 const keyTable = [
-  ...[1, 2, 3, 4, 5, 6, 7, 8, 9, 10].map((n) => [`F${n}`, [F(n)], scan(58 + n)]),
-  ["F12", [F(12)], scan(134)],
-  ["Up", [["ArrowUp", "ArrowUp", 38]], scan(72)],
-  ["Down with Shift", [["ArrowDown", "ArrowDown", 40, kShift]], scan(80)],
-  ["Left with Ctrl", [["ArrowLeft", "ArrowLeft", 37, kCtrl]], scan(75)],
-  ["Right", [["ArrowRight", "ArrowRight", 39]], scan(77)],
-  ["Home", [["Home", "Home", 36]], scan(71)],
-  ["End", [["End", "End", 35]], scan(79)],
-  ["Page Up", [["PageUp", "PageUp", 33]], scan(73)],
-  ["Page Down", [["PageDown", "PageDown", 34]], scan(81)],
-  ["Insert", [["Insert", "Insert", 45]], scan(82)],
-  ["Delete", [["Delete", "Delete", 46]], scan(83)],
-  ["Tab", [["Tab", "Tab", 9]], "\t"],
-  ["Shift+Tab", [["Tab", "Tab", 9, kShift]], scan(15)],
-  ["Backspace", [["Backspace", "Backspace", 8]], "\b"],
-  ["Escape", [["Escape", "Escape", 27]], "\x1b"],
-  ["Enter", [["Enter", "Enter", 13]], "\r"],
-  ["Space", [["Space", " ", 32]], " "],
-  ["1 with Shift", [["Digit1", "!", 49, kShift]], "!"],
-  ["quote with Shift", [["Quote", "\"", 222, kShift]], "\""],
-  ["1 with Ctrl: the browser's", [["Digit1", "1", 49, kCtrl]], ""],
+  ...[1, 2, 3, 4, 5, 6, 7, 8, 9, 10].map((n) => [`F${n}`, F(n), scan(58 + n)]),
+  ["F12", F(12), scan(134)],
+  ["Up", ["ArrowUp", "ArrowUp", 38], scan(72)],
+  ["Down with Shift", ["ArrowDown", "ArrowDown", 40, kShift], scan(80)],
+  ["Left with Ctrl", ["ArrowLeft", "ArrowLeft", 37, kCtrl], scan(75)],
+  ["Right", ["ArrowRight", "ArrowRight", 39], scan(77)],
+  ["Home", ["Home", "Home", 36], scan(71)],
+  ["End", ["End", "End", 35], scan(79)],
+  ["Page Up", ["PageUp", "PageUp", 33], scan(73)],
+  ["Page Down", ["PageDown", "PageDown", 34], scan(81)],
+  ["Insert", ["Insert", "Insert", 45], scan(82)],
+  ["Delete", ["Delete", "Delete", 46], scan(83)],
+  ["Tab", ["Tab", "Tab", 9], "\t"],
+  ["Shift+Tab", ["Tab", "Tab", 9, kShift], scan(15)],
+  ["Backspace", ["Backspace", "Backspace", 8], "\b"],
+  ["Escape", ["Escape", "Escape", 27], "\x1b"],
+  ["Enter", ["Enter", "Enter", 13], "\r"],
+  ["Space", ["Space", " ", 32], " "],
+  ["1 with Shift", ["Digit1", "!", 49, kShift], "!"],
+  ["quote with Shift", ["Quote", "\"", 222, kShift], "\""],
+  ["1 with Ctrl: the browser's", ["Digit1", "1", 49, kCtrl], ""],
   // Num Lock on: the keypad types its digits; off: the cursor keys.
-  ["keypad 8, Num Lock on", [["Numpad8", "8", 104]], "8"],
-  ["keypad 0, Num Lock on", [["Numpad0", "0", 96]], "0"],
-  ["keypad point, Num Lock on", [["NumpadDecimal", ".", 110]], "."],
-  ["keypad 8, Num Lock off", [["Numpad8", "ArrowUp", 38]], scan(72)],
-  ["keypad 2, Num Lock off", [["Numpad2", "ArrowDown", 40]], scan(80)],
-  ["keypad 4, Num Lock off", [["Numpad4", "ArrowLeft", 37]], scan(75)],
-  ["keypad 6, Num Lock off", [["Numpad6", "ArrowRight", 39]], scan(77)],
-  ["keypad 5, Num Lock off", [["Numpad5", "Clear", 12]], scan(76)],
-  ["keypad 7, Num Lock off", [["Numpad7", "Home", 36]], scan(71)],
-  ["keypad 9, Num Lock off", [["Numpad9", "PageUp", 33]], scan(73)],
-  ["keypad 0, Num Lock off", [["Numpad0", "Insert", 45]], scan(82)],
-  ["keypad point, Num Lock off", [["NumpadDecimal", "Delete", 46]], scan(83)],
-  ["keypad 8 with Shift, Num Lock on", [["Numpad8", "ArrowUp", 38, kShift]], scan(72)],
-  ["keypad plus", [["NumpadAdd", "+", 107]], "+"],
-  ["keypad Enter", [["NumpadEnter", "Enter", 13]], "\r"],
+  ["keypad 8, Num Lock on", ["Numpad8", "8", 104], "8"],
+  ["keypad 0, Num Lock on", ["Numpad0", "0", 96], "0"],
+  ["keypad point, Num Lock on", ["NumpadDecimal", ".", 110], "."],
+  ["keypad 8, Num Lock off", ["Numpad8", "ArrowUp", 38], scan(72)],
+  ["keypad 2, Num Lock off", ["Numpad2", "ArrowDown", 40], scan(80)],
+  ["keypad 4, Num Lock off", ["Numpad4", "ArrowLeft", 37], scan(75)],
+  ["keypad 6, Num Lock off", ["Numpad6", "ArrowRight", 39], scan(77)],
+  ["keypad 5, Num Lock off", ["Numpad5", "Clear", 12], scan(76)],
+  ["keypad 7, Num Lock off", ["Numpad7", "Home", 36], scan(71)],
+  ["keypad 9, Num Lock off", ["Numpad9", "PageUp", 33], scan(73)],
+  ["keypad 0, Num Lock off", ["Numpad0", "Insert", 45], scan(82)],
+  ["keypad point, Num Lock off", ["NumpadDecimal", "Delete", 46], scan(83)],
+  ["keypad 8 with Shift, Num Lock on", ["Numpad8", "ArrowUp", 38, kShift], scan(72)],
+  ["keypad plus", ["NumpadAdd", "+", 107], "+"],
+  ["keypad Enter", ["NumpadEnter", "Enter", 13], "\r"],
 ];
 
 test("each key gives the game what a PC keyboard types, as in the window", async () => {
   // At the title screen, which takes only its letters: the keys change nothing there.
-  for (const [what, events, text] of keyTable) {
+  const start = (await gameKeys()).length;
+  for (const [what, [code, key, vk, modifiers = 0], text] of keyTable) {
     const from = (await gameKeys()).length;
-    for (const [code, key, vk, modifiers = 0] of events) await press(code, key, vk, { modifiers });
-    await expectGameKeys(from, text ? [text] : []).catch((e) => {
-      e.message = `${what}: ${e.message}`;
-      throw e;
-    });
+    await press(code, key, vk, { modifiers });
+    if (!text) await settle();
+    let got;
+    await within(10, async () => (got = (await gameKeys()).slice(from)).length > 0 || !text);
+    assert.equal(shown(got), shown(text ? [text] : []), what);
   }
+  // Nothing more came later: no key was given twice or left held.
+  await expectGameKeys(start, keyTable.filter(([, , text]) => text).map(([, , text]) => text));
 });
 
 test("a key held: one press, then the game's own repeats; the browser's repeats are not keys", async () => {
