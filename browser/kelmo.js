@@ -244,9 +244,10 @@
     canvas.addEventListener('blur', releaseKeys);
     window.addEventListener('blur', releaseKeys);
     canvas.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
-    // A click on the black around the canvas keeps the keys on it, as a click in the window.
+    // A click on the black around the canvas keeps the keys on it, as a click in the window;
+    // the link row gives them back itself after its click.
     document.addEventListener('mousedown', function (e) {
-      if (e.target === canvas || (e.target.closest && e.target.closest('a, input'))) return;
+      if (e.target === canvas || (e.target.closest && e.target.closest('#links'))) return;
       e.preventDefault();
       canvas.focus();
     });
