@@ -96,6 +96,17 @@
     canvas.style.height = (H * scale / dpr) + 'px';
   }
 
+  // A change of the device pixels per CSS pixel alone (another monitor) fires no resize.
+  function watchPixelRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', function once() {
+      query.removeEventListener('change', once);
+      rescale();
+      watchPixelRatio();
+    });
+  }
+
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else el('stage').requestFullscreen().catch(function () {});
@@ -148,11 +159,18 @@
     Module._free(k);
     if (wake) wake();
   }
+  // Held keys stop repeating, as in the window: their key-up may go elsewhere.
+  function releaseKeys() {
+    Module._kelmo_release_keys();
+    if (wake) wake();
+  }
   function keyDown(e) {
     startSound();
     if (e.code === 'F11' || (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter'))) {
       e.preventDefault();
-      if (!e.repeat) toggleFullScreen();
+      if (e.repeat) return;
+      releaseKeys();
+      toggleFullScreen();
       return;
     }
     // The browser's own shortcuts stay out of the game; those with Ctrl or the system key
@@ -229,10 +247,18 @@
     canvas.focus();
     canvas.addEventListener('keydown', keyDown);
     canvas.addEventListener('keyup', function (e) { e.preventDefault(); key(e, false); });
-    canvas.addEventListener('blur', function () { Module._kelmo_blur(); });
-    window.addEventListener('blur', function () { Module._kelmo_blur(); });
+    canvas.addEventListener('blur', releaseKeys);
+    window.addEventListener('blur', releaseKeys);
     canvas.addEventListener('mousedown', function () { startSound(); canvas.focus(); });
+    // A click on the black around the canvas keeps the keys on it, as a click in the window;
+    // the link row gives them back itself after its click.
+    document.addEventListener('mousedown', function (e) {
+      if (e.target === canvas || (e.target.closest && e.target.closest('#links'))) return;
+      e.preventDefault();
+      canvas.focus();
+    });
     window.addEventListener('resize', rescale);
+    watchPixelRatio();
     document.addEventListener('fullscreenchange', function () { rescale(); canvas.focus(); });
     el('fullscreen').addEventListener('click', function (e) { e.preventDefault(); toggleFullScreen(); });
     el('get-games').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolva.fil'); });

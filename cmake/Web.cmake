@@ -4,7 +4,8 @@ add_executable(kelmo_web browser/main.cpp)
 target_link_libraries(kelmo_web PRIVATE kelmo_shell)
 set_target_properties(kelmo_web PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js")
 set(KELMO_WEB_EXPORTS
-    _main _kelmo_key _kelmo_blur _kelmo_model _kelmo_sample_rate _kelmo_sound_on _kelmo_render
+    _main _kelmo_key _kelmo_release_keys _kelmo_model _kelmo_sample_rate _kelmo_sound_on
+    _kelmo_render
     _kelmo_recording_data _kelmo_recording_size _kelmo_check_upload _malloc _free)
 list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
 target_link_options(kelmo_web PRIVATE

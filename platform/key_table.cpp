@@ -171,4 +171,22 @@ int DomKeyCharacter(std::string_view code, std::string_view key) {
   return -1;
 }
 
+std::string DomKeyText(std::string_view code, std::string_view key, KeyMods mods) {
+  static constexpr std::string_view kCursorKeys[] = {
+      "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Home",  "End",
+      "PageUp",  "PageDown",  "Insert",    "Delete",     "Clear",
+  };
+  const KeyId id = DomKeyId(code);
+  if (id >= KeyId::kKp0 && id <= KeyId::kKpPeriod) {
+    // Digits when Num Lock and Shift differ: the lock state that gives what was typed.
+    const bool digit = key.size() == 1 && ((key[0] >= '0' && key[0] <= '9') || key == "." ||
+                                           key == ",");  // some layouts' decimal separator
+    bool cursor = false;
+    for (const std::string_view name : kCursorKeys) cursor = cursor || key == name;
+    if (digit) mods.numLock = !mods.shift;
+    if (cursor) mods.numLock = mods.shift;
+  }
+  return PcKeyText(id, DomKeyCharacter(code, key), mods);
+}
+
 }  // namespace kelmo

@@ -73,5 +73,9 @@ KeyId DomKeyId(std::string_view code);
 // the typing block (its position, as Shift is applied by PcKeyText), else the layout's own
 // character in `key` in lower case; -1 for none.
 int DomKeyCharacter(std::string_view code, std::string_view key);
+// The key text of a KeyboardEvent. On the keypad what the key typed (a digit, or a cursor key
+// such as "ArrowUp") says whether Num Lock was on, since some browsers report no lock state;
+// `mods.numLock` decides only when the key says neither.
+std::string DomKeyText(std::string_view code, std::string_view key, KeyMods mods);
 
 }  // namespace kelmo

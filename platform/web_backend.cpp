@@ -37,11 +37,13 @@ namespace {
 constexpr double kFilesInterval = 0.05;
 constexpr int kSampleRate = 48000;
 
+// A key pressed or let go, or every held key let go (the page lost the focus, or went to or
+// from full screen), in the order the page saw them.
 struct KeyEvent {
+  enum class Kind { kDown, kUp, kReleaseAll } kind;
   std::string code;
   std::string key;
-  int mods;
-  bool down;
+  int mods = 0;
 };
 
 WebBackend::Impl* current = nullptr;
@@ -66,7 +68,6 @@ struct WebBackend::Impl {
   std::uint64_t shownVersion = 0;
   bool stale = true;
   std::deque<KeyEvent> keys;
-  bool blurred = false;
   KeyRepeat repeat;
   SquareWave wave{kSampleRate, VolumeAmplitude(kDefaultVolume)};
   bool soundOn = false;
@@ -112,15 +113,15 @@ void WebBackend::Impl::LookAtFiles() {
 }
 
 void WebBackend::Impl::Pump(Platform& p) {
-  if (blurred) {
-    repeat.ReleaseAll();  // the key-up will go elsewhere
-    blurred = false;
-  }
   while (!keys.empty()) {
     KeyEvent e = std::move(keys.front());
     keys.pop_front();
+    if (e.kind == KeyEvent::Kind::kReleaseAll) {
+      repeat.ReleaseAll();  // the key-up will go elsewhere
+      continue;
+    }
     const int physical = static_cast<int>(std::hash<std::string>{}(e.code) & 0x7fffffff);
-    if (!e.down) {
+    if (e.kind == KeyEvent::Kind::kUp) {
       repeat.Release(physical);
       continue;
     }
@@ -129,7 +130,7 @@ void WebBackend::Impl::Pump(Platform& p) {
     mods.capsLock = (e.mods & 2) != 0;
     mods.numLock = (e.mods & 4) != 0;
     mods.command = (e.mods & 8) != 0;
-    std::string text = PcKeyText(DomKeyId(e.code), DomKeyCharacter(e.code, e.key), mods);
+    std::string text = DomKeyText(e.code, e.key, mods);
     if (text.empty()) continue;
     repeat.Press(physical, text, Wall());
     p.keyboard.Press(std::move(text));
@@ -204,11 +205,14 @@ void WebBackend::PlayNotes(const std::vector<Note>& notes) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void kelmo_key(const char* code, const char* key, int mods, int down) {
-  if (kelmo::current) kelmo::current->keys.push_back({code, key, mods, down != 0});
+  using Kind = kelmo::KeyEvent::Kind;
+  if (kelmo::current)
+    kelmo::current->keys.push_back({down ? Kind::kDown : Kind::kUp, code, key, mods});
 }
 
-EMSCRIPTEN_KEEPALIVE void kelmo_blur() {
-  if (kelmo::current) kelmo::current->blurred = true;
+EMSCRIPTEN_KEEPALIVE void kelmo_release_keys() {
+  if (kelmo::current)
+    kelmo::current->keys.push_back({kelmo::KeyEvent::Kind::kReleaseAll, "", "", 0});
 }
 
 // The program's modelled clock, for the page's benchmark.

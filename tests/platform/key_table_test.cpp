@@ -20,7 +20,7 @@ constexpr KeyMods kCtrl{false, false, false, true};
 // What the page types for a KeyboardEvent's code and key: the same as the window does for the
 // same key (see keymap_test.cpp).
 std::string PageText(std::string_view code, std::string_view key, KeyMods mods) {
-  return PcKeyText(DomKeyId(code), DomKeyCharacter(code, key), mods);
+  return DomKeyText(code, key, mods);
 }
 
 struct DomCase {
@@ -69,6 +69,22 @@ TEST(PageKeyText, GivesWhatAPcKeyboardTypes) {
       {"NumpadSubtract", "-", kNum, "-"},
       {"NumpadMultiply", "*", kNone, "*"},
       {"NumpadDivide", "/", kNone, "/"},
+      // What the keypad typed tells the lock state where the browser reports none, or a
+      // wrong one: a digit is a digit, a cursor key a cursor key.
+      {"Numpad8", "8", kNone, "8"},
+      {"Numpad8", "8", kNumShift, "8"},
+      {"Numpad8", "ArrowUp", kNum, keys::kUp},
+      {"Numpad8", "ArrowUp", kShift, keys::kUp},
+      {"Numpad6", "ArrowRight", kNum, keys::kRight},
+      {"Numpad7", "Home", kNum, Scan(71)},
+      {"Numpad9", "PageUp", kNum, Scan(73)},
+      {"Numpad1", "End", kNum, Scan(79)},
+      {"Numpad3", "PageDown", kNum, Scan(81)},
+      {"Numpad5", "Clear", kNum, keys::kCentre},
+      {"NumpadDecimal", "Delete", kNum, Scan(83)},
+      {"NumpadDecimal", ",", kNone, "."},  // a comma where the layout's decimal sign is one
+      {"Numpad4", "Unidentified", kNum, "4"},
+      {"Numpad4", "Unidentified", kNone, keys::kLeft},
       {"F1", "F1", kNone, Scan(59)},
       {"F10", "F10", kShift, Scan(68)},
       {"F12", "F12", kNone, Scan(134)},
