@@ -1,0 +1,167 @@
+// The page's sound in headless chromium, tapped where the page hands its samples to the audio
+// output: a practice level conceded after a real key press plays the loss tune the game hands
+// over, note for note at its pitches and lengths, its edges ramped and without a gap, through
+// the AudioWorklet (also while the main thread is blocked) and through the ScriptProcessorNode
+// kept for pages without one. A page that never gets a key press or a click stays silent and
+// the game goes on all the same.
+import assert from "node:assert/strict";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { launch, scratch, serve, shootCanvas, textAt, textRows, within } from "./browser.mjs";
+
+let server, browser, work;
+
+before(async () => {
+  work = scratch();
+  server = await serve(process.env.KELMO_WEB_ROOT);
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  work?.remove();
+});
+
+// A fresh page with the game started; `prepare` runs in it before its scripts.
+async function open(prepare) {
+  const page = await browser.newPage();
+  page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
+  if (prepare) await page.evaluateOnNewDocument(prepare);
+  await page.goto(server.url, { waitUntil: "load" });
+  await page.evaluate(() => window.kelmo.ready);
+  return page;
+}
+
+// The snake of a practice level stands under the start bar: its yellow column up from the
+// bottom, read from the colour numbers the page drew.
+async function underStartBar(page) {
+  const ok = await within(20, () => page.evaluate(() => {
+    const screen = window.kelmo.screen();
+    for (let y = 374; y <= 393; ++y) if (screen[y * 640 + 320] !== 14) return false;
+    return true;
+  }));
+  assert.ok(ok, "the snake does not stand under the start bar");
+}
+
+// A key handed straight to the program, with no event of the page: no gesture.
+async function programKey(page, code, key) {
+  await page.evaluate((c, k) => {
+    for (const down of [1, 0]) window.Module.ccall("kelmo_key", null, ["string", "string", "number", "number"], [c, k, 0, down]);
+  }, code, key);
+}
+
+// Waits until the page has played the notes handed over from `from` on and a little silence
+// after them; gives those notes and what the page played.
+async function playedSince(page, from) {
+  const done = await within(20, () => page.evaluate((first) => {
+    const notes = window.kelmo.notes.slice(first), h = window.kelmo.heard();
+    const onset = h.samples.findIndex((v) => v !== 0);
+    if (!notes.length || onset < 0) return false;
+    const length = notes.reduce((n, [, seconds]) => n + Math.round(seconds * h.rate), 0);
+    return h.samples.length - onset > length + h.rate / 10;
+  }, from));
+  assert.ok(done, "the page did not play the notes handed over");
+  return page.evaluate((first) => ({ notes: window.kelmo.notes.slice(first), ...window.kelmo.heard() }), from);
+}
+
+// Rising zero crossings of `s` in [from, to), at the fraction of a sample where they fall.
+function risingCrossings(s, from, to) {
+  const at = [];
+  for (let i = Math.max(from, 1); i < to; ++i)
+    if (s[i - 1] < 0 && s[i] >= 0) at.push(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
+  return at;
+}
+
+// What the page played is the notes, one after another: each at its pitch for its length in
+// samples, fading in and out over the wave's ramp where the sound starts and stops, and
+// never silent in between.
+function expectNotes({ notes, rate, samples: s }) {
+  const sounding = ([hertz]) => hertz > 0 && hertz < rate / 2;
+  assert.ok(notes.some(sounding), "no sounding note was handed over");
+  const length = notes.reduce((n, [, seconds]) => n + Math.round(seconds * rate), 0);
+  // The wave starts at phase 0, where its first sample is 0, and its last sample is 0 too.
+  const start = s.findIndex((v) => v !== 0) - 1;
+  let end = s.length;
+  while (end > 0 && s[end - 1] === 0) --end;
+  end += 1;
+  assert.equal(end - start, length, "samples from the sound's start to its end");
+
+  let at = start;
+  notes.forEach(([hertz, seconds], i) => {
+    const to = at + Math.round(seconds * rate);
+    if (sounding([hertz])) {
+      const up = risingCrossings(s, at, to);
+      assert.ok(up.length >= 3, `note ${i} (${hertz} Hz): ${up.length} periods`);
+      const heardHertz = rate * (up.length - 1) / (up[up.length - 1] - up[0]);
+      assert.ok(Math.abs(heardHertz / hertz - 1) < 0.005, `note ${i}: ${heardHertz} Hz for ${hertz}`);
+    } else {
+      assert.ok(s.slice(at, to).every((v) => v === 0), `rest ${i} is not silent`);
+    }
+    at = to;
+  });
+
+  const peak = s.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+  const fade = Math.round(0.002 * rate);
+  for (let k = 0; k < fade; ++k) {
+    const allowed = peak * (k + 1) / fade + 1e-6;
+    assert.ok(Math.abs(s[start + k]) <= allowed, `sample ${k} of the fade-in: ${s[start + k]} over ${allowed}`);
+    assert.ok(Math.abs(s[end - 1 - k]) <= allowed, `sample ${k} before the end: ${s[end - 1 - k]} over ${allowed}`);
+  }
+  // Within the sound a wave at these pitches is 0 at most at a single sample of a crossing.
+  for (let i = start + 2; i < end - 1; ++i)
+    assert.ok(s[i] !== 0 || s[i - 1] !== 0, `a gap at sample ${i - start} of the sound`);
+}
+
+const paths = [
+  { path: "worklet", blockMs: 600 },
+  // A page that is not a secure context has no AudioWorklet.
+  { path: "script", prepare: () => { delete BaseAudioContext.prototype.audioWorklet; } },
+];
+for (const { path, prepare, blockMs } of paths) {
+  test(`after a key press the loss tune plays as handed over, through the ${path} path` +
+       (blockMs ? ", the main thread blocked" : ""), async () => {
+    const page = await open(prepare);
+    try {
+      await page.keyboard.press("c");  // the first gesture: practice mode
+      await underStartBar(page);
+      const from = await page.evaluate(() => {
+        window.kelmo.listen(48000 * 8);
+        return window.kelmo.notes.length;
+      });
+      await page.keyboard.press("c");  // concede: the level is lost
+      if (blockMs) {
+        await page.evaluate(async (first, ms) => {
+          while (window.kelmo.notes.length === first) await new Promise((r) => setTimeout(r, 1));
+          for (const end = performance.now() + ms; performance.now() < end;);
+        }, from, blockMs);
+      }
+      const played = await playedSince(page, from);
+      assert.equal(played.path, path);
+      expectNotes(played);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+test("no sound before the first key press or click, and the game goes on without it", async () => {
+  const page = await open();
+  try {
+    await programKey(page, "KeyC", "c");
+    await underStartBar(page);
+    await programKey(page, "KeyC", "c");
+    assert.ok(await within(10, () => page.evaluate(() => window.kelmo.notes.length > 0)),
+              "the game handed over no notes");
+    const file = join(work.dir, "title.xwd");
+    const back = await within(15, async () => {
+      await shootCanvas(page, file, "#screen");
+      return textAt(textRows(file), 17, 31, 18) === "Select Game Option";
+    });
+    assert.ok(back, "the title screen did not come back after the lost level");
+    const h = await page.evaluate(() => window.kelmo.heard());
+    assert.equal(h.path, "", "the audio started without a gesture");
+  } finally {
+    await page.close();
+  }
+});
