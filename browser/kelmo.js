@@ -11,8 +11,9 @@
 //   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
 //                    program's turns given to the browser, the rectangles drawn, the pixels in
 //                    them, the audio blocks that held sound)
-//   kelmo.notes      the notes the game handed over for playing, [hertz, seconds] each, oldest
-//                    first (also those of before the first key or click, which do not sound)
+//   kelmo.notes      the notes the game handed over for playing, oldest first: an array for
+//                    each hand-over of [hertz, seconds] each (also those of before the first
+//                    key or click, which do not sound)
 //   kelmo.listen(n)  starts keeping the last n samples the page plays
 //   kelmo.heard()    those samples: {path: 'worklet', 'script' or '' before the sound starts,
 //                    rate: the samples' rate, samples: an Array}
@@ -114,8 +115,10 @@
   kelmo.notes = [];
 
   kelmo.handedOver = function (pairs) {
-    for (var i = 0; i < pairs.length; i += 2) kelmo.notes.push([pairs[i], pairs[i + 1]]);
-    if (kelmo.notes.length > 8192) kelmo.notes.splice(0, kelmo.notes.length - 4096);
+    var notes = [];
+    for (var i = 0; i < pairs.length; i += 2) notes.push([pairs[i], pairs[i + 1]]);
+    kelmo.notes.push(notes);
+    if (kelmo.notes.length > 2048) kelmo.notes.splice(0, 1024);
   };
   function hear(block) {
     if (!heard) return;

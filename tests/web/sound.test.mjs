@@ -51,66 +51,82 @@ async function programKey(page, code, key) {
   }, code, key);
 }
 
-// Waits until the page has played the notes handed over from `from` on and a little silence
-// after them; gives those notes and what the page played.
-async function playedSince(page, from) {
-  const done = await within(20, () => page.evaluate((first) => {
-    const notes = window.kelmo.notes.slice(first), h = window.kelmo.heard();
+const samplesOf = (notes, rate) => notes.reduce((n, [, seconds]) => n + Math.round(seconds * rate), 0);
+
+// Waits until the page has played the notes handed over from hand-over `from` on, and a little
+// silence after them; gives those hand-overs and what the page played.
+async function playedSince(page, from, handOvers) {
+  const done = await within(20, () => page.evaluate((first, count, lengthOf) => {
+    const given = window.kelmo.notes.slice(first), h = window.kelmo.heard();
     const onset = h.samples.findIndex((v) => v !== 0);
-    if (!notes.length || onset < 0) return false;
-    const length = notes.reduce((n, [, seconds]) => n + Math.round(seconds * h.rate), 0);
-    return h.samples.length - onset > length + h.rate / 10;
-  }, from));
+    if (given.length < count || onset < 0) return false;
+    const length = eval(lengthOf);
+    return h.samples.length - onset > given.reduce((n, notes) => n + length(notes, h.rate), 0) + h.rate / 10;
+  }, from, handOvers, samplesOf.toString()));
   assert.ok(done, "the page did not play the notes handed over");
-  return page.evaluate((first) => ({ notes: window.kelmo.notes.slice(first), ...window.kelmo.heard() }), from);
+  return page.evaluate((first) => ({ handOvers: window.kelmo.notes.slice(first), ...window.kelmo.heard() }), from);
 }
 
-// Rising zero crossings of `s` in [from, to), at the fraction of a sample where they fall.
+// Rising zero crossings of `s` in [from, to), at the fraction of a sample where they fall; a
+// fall to silence is none.
 function risingCrossings(s, from, to) {
   const at = [];
   for (let i = Math.max(from, 1); i < to; ++i)
-    if (s[i - 1] < 0 && s[i] >= 0) at.push(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
+    if (s[i - 1] < 0 && (s[i] > 0 || (s[i] === 0 && s[i + 1] > 0)))
+      at.push(i - 1 + s[i - 1] / (s[i - 1] - s[i]));
   return at;
 }
 
-// What the page played is the notes, one after another: each at its pitch for its length in
-// samples, fading in and out over the wave's ramp where the sound starts and stops, and
-// never silent in between.
-function expectNotes({ notes, rate, samples: s }) {
+// What the page played is the hand-overs in order, each a sound of its notes one after
+// another: each note at its pitch for its length in samples, never silent inside. A sound
+// fades in from silence and out into it over the wave's ramp; one handed over before the last
+// has ended may also follow it at once, without the ramps.
+function expectNotes({ handOvers, rate, samples: s }) {
   const sounding = ([hertz]) => hertz > 0 && hertz < rate / 2;
-  assert.ok(notes.some(sounding), "no sounding note was handed over");
-  const length = notes.reduce((n, [, seconds]) => n + Math.round(seconds * rate), 0);
-  // The wave starts at phase 0, where its first sample is 0, and its last sample is 0 too.
-  const start = s.findIndex((v) => v !== 0) - 1;
-  let end = s.length;
-  while (end > 0 && s[end - 1] === 0) --end;
-  end += 1;
-  assert.equal(end - start, length, "samples from the sound's start to its end");
-
-  let at = start;
-  notes.forEach(([hertz, seconds], i) => {
-    const to = at + Math.round(seconds * rate);
-    if (sounding([hertz])) {
-      const up = risingCrossings(s, at, to);
-      assert.ok(up.length >= 3, `note ${i} (${hertz} Hz): ${up.length} periods`);
-      const heardHertz = rate * (up.length - 1) / (up[up.length - 1] - up[0]);
-      assert.ok(Math.abs(heardHertz / hertz - 1) < 0.005, `note ${i}: ${heardHertz} Hz for ${hertz}`);
-    } else {
-      assert.ok(s.slice(at, to).every((v) => v === 0), `rest ${i} is not silent`);
-    }
-    at = to;
-  });
-
   const peak = s.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
   const fade = Math.round(0.002 * rate);
-  for (let k = 0; k < fade; ++k) {
-    const allowed = peak * (k + 1) / fade + 1e-6;
-    assert.ok(Math.abs(s[start + k]) <= allowed, `sample ${k} of the fade-in: ${s[start + k]} over ${allowed}`);
-    assert.ok(Math.abs(s[end - 1 - k]) <= allowed, `sample ${k} before the end: ${s[end - 1 - k]} over ${allowed}`);
-  }
-  // Within the sound a wave at these pitches is 0 at most at a single sample of a crossing.
-  for (let i = start + 2; i < end - 1; ++i)
-    assert.ok(s[i] !== 0 || s[i - 1] !== 0, `a gap at sample ${i - start} of the sound`);
+  const ramp = (at, step, what) => {
+    for (let k = 0; k < fade; ++k) {
+      const v = s[at + step * k], allowed = peak * (k + 1) / fade + 1e-6;
+      assert.ok(Math.abs(v) <= allowed, `${what}: sample ${k} of the ramp is ${v}, over ${allowed}`);
+    }
+  };
+  let end = 0;
+  handOvers.forEach((notes, h) => {
+    assert.ok(notes.some(sounding), `hand-over ${h}: no sounding note`);
+    // A faded sound's last sample is 0; a sound that goes on is not (but by a rare chance).
+    let start = end;
+    if (h === 0 || s[end - 1] === 0) {
+      if (h > 0) ramp(end - 1, -1, `the end of hand-over ${h - 1}`);
+      while (start < s.length && s[start] === 0) ++start;
+      // The first sample of a fade-in is at most a step of it; where the wave's phase is 0 it
+      // is 0 and the next one is two steps.
+      if (Math.abs(s[start]) > 1.5 * peak / fade) start -= 1;
+      ramp(start, 1, `the start of hand-over ${h}`);
+    }
+    end = start + samplesOf(notes, rate);
+    assert.ok(end <= s.length, `hand-over ${h}: the sound is cut short`);
+
+    let at = start;
+    notes.forEach(([hertz, seconds], i) => {
+      const to = at + Math.round(seconds * rate);
+      if (sounding([hertz])) {
+        const up = risingCrossings(s, at, to);
+        assert.ok(up.length >= 3, `hand-over ${h}, note ${i} (${hertz} Hz): ${up.length} periods`);
+        const heardHertz = rate * (up.length - 1) / (up[up.length - 1] - up[0]);
+        assert.ok(Math.abs(heardHertz / hertz - 1) < 0.005,
+                  `hand-over ${h}, note ${i}: ${heardHertz} Hz for ${hertz}`);
+      } else {
+        assert.ok(s.slice(at, to).every((v) => v === 0), `hand-over ${h}: rest ${i} is not silent`);
+      }
+      at = to;
+    });
+    // Inside a sound a wave at these pitches is 0 at most at a single sample of a crossing.
+    for (let i = start + 2; i < end - 1; ++i)
+      assert.ok(s[i] !== 0 || s[i - 1] !== 0, `hand-over ${h}: a gap at sample ${i - start}`);
+  });
+  ramp(end - 1, -1, "the end of the last hand-over");
+  assert.ok(s.slice(end).every((v) => v === 0), "sound after the last hand-over");
 }
 
 const paths = [
@@ -129,14 +145,16 @@ for (const { path, prepare, blockMs } of paths) {
         window.kelmo.listen(48000 * 8);
         return window.kelmo.notes.length;
       });
-      await page.keyboard.press("c");  // concede: the level is lost
+      // A turn into the bar is refused with a tone; then the level conceded, lost with a tune.
+      await page.keyboard.press("ArrowUp");
+      await page.keyboard.press("c");
       if (blockMs) {
-        await page.evaluate(async (first, ms) => {
-          while (window.kelmo.notes.length === first) await new Promise((r) => setTimeout(r, 1));
+        await page.evaluate(async (count, ms) => {
+          while (window.kelmo.notes.length < count) await new Promise((r) => setTimeout(r, 1));
           for (const end = performance.now() + ms; performance.now() < end;);
-        }, from, blockMs);
+        }, from + 2, blockMs);
       }
-      const played = await playedSince(page, from);
+      const played = await playedSince(page, from, 2);
       assert.equal(played.path, path);
       expectNotes(played);
     } finally {
