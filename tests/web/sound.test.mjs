@@ -1,9 +1,9 @@
 // The page's sound in headless chromium, tapped where the page hands its samples to the audio
-// output: a practice level conceded after a real key press plays the loss tune the game hands
-// over, note for note at its pitches and lengths, its edges ramped and without a gap, through
-// the AudioWorklet (also while the main thread is blocked) and through the ScriptProcessorNode
-// kept for pages without one. A page that never gets a key press or a click stays silent and
-// the game goes on all the same.
+// output: after a real key press, a refused turn's tone and a conceded level's tune play as
+// the game hands them over, note for note at their pitches and lengths, their edges ramped and
+// without a gap, through the AudioWorklet (also while the main thread is blocked) and through
+// the ScriptProcessorNode kept for pages without one. A page without a key press or a click
+// stays silent and the game goes on all the same.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
@@ -102,6 +102,7 @@ function expectNotes({ handOvers, rate, samples: s }) {
       // The first sample of a fade-in is at most a step of it; where the wave's phase is 0 it
       // is 0 and the next one is two steps.
       if (Math.abs(s[start]) > 1.5 * peak / fade) start -= 1;
+      assert.ok(start >= 0 && start < s.length, `hand-over ${h}: the start of its sound is missing`);
       ramp(start, 1, `the start of hand-over ${h}`);
     }
     end = start + samplesOf(notes, rate);
@@ -129,32 +130,39 @@ function expectNotes({ handOvers, rate, samples: s }) {
   assert.ok(s.slice(end).every((v) => v === 0), "sound after the last hand-over");
 }
 
+// From the title screen, after a real key press (a gesture): a practice level, where a turn
+// into the start bar is refused with a tone and the level is conceded, lost with a tune;
+// while `blockMs` the main thread is blocked from the tune's hand-over on. Gives what the page
+// played from the tone on.
+async function toneAndTune(page, blockMs) {
+  await page.keyboard.press("c");
+  await underStartBar(page);
+  const from = await page.evaluate(() => {
+    window.kelmo.listen(48000 * 8);
+    return window.kelmo.notes.length;
+  });
+  await page.keyboard.press("ArrowUp");
+  await page.keyboard.press("c");
+  if (blockMs) {
+    await page.evaluate(async (count, ms) => {
+      while (window.kelmo.notes.length < count) await new Promise((r) => setTimeout(r, 1));
+      for (const end = performance.now() + ms; performance.now() < end;);
+    }, from + 2, blockMs);
+  }
+  return playedSince(page, from, 2);
+}
+
 const paths = [
   { path: "worklet", blockMs: 600 },
   // A page that is not a secure context has no AudioWorklet.
   { path: "script", prepare: () => { delete BaseAudioContext.prototype.audioWorklet; } },
 ];
 for (const { path, prepare, blockMs } of paths) {
-  test(`after a key press the loss tune plays as handed over, through the ${path} path` +
+  test(`the tone and the tune play as handed over, through the ${path} path` +
        (blockMs ? ", the main thread blocked" : ""), async () => {
     const page = await open(prepare);
     try {
-      await page.keyboard.press("c");  // the first gesture: practice mode
-      await underStartBar(page);
-      const from = await page.evaluate(() => {
-        window.kelmo.listen(48000 * 8);
-        return window.kelmo.notes.length;
-      });
-      // A turn into the bar is refused with a tone; then the level conceded, lost with a tune.
-      await page.keyboard.press("ArrowUp");
-      await page.keyboard.press("c");
-      if (blockMs) {
-        await page.evaluate(async (count, ms) => {
-          while (window.kelmo.notes.length < count) await new Promise((r) => setTimeout(r, 1));
-          for (const end = performance.now() + ms; performance.now() < end;);
-        }, from + 2, blockMs);
-      }
-      const played = await playedSince(page, from, 2);
+      const played = await toneAndTune(page, blockMs);
       assert.equal(played.path, path);
       expectNotes(played);
     } finally {
@@ -163,7 +171,7 @@ for (const { path, prepare, blockMs } of paths) {
   });
 }
 
-test("no sound before the first key press or click, and the game goes on without it", async () => {
+test("no sound before the first key press or click, the game going on without it", async () => {
   const page = await open();
   try {
     await programKey(page, "KeyC", "c");
@@ -177,8 +185,10 @@ test("no sound before the first key press or click, and the game goes on without
       return textAt(textRows(file), 17, 31, 18) === "Select Game Option";
     });
     assert.ok(back, "the title screen did not come back after the lost level");
-    const h = await page.evaluate(() => window.kelmo.heard());
-    assert.equal(h.path, "", "the audio started without a gesture");
+    assert.equal((await page.evaluate(() => window.kelmo.heard())).path, "",
+                 "the audio started without a gesture");
+    // The notes of before are not played late: the first gesture's sound is its own.
+    expectNotes(await toneAndTune(page));
   } finally {
     await page.close();
   }
