@@ -16,7 +16,8 @@
 //                    key or click, which do not sound)
 //   kelmo.listen(n)  starts keeping the last n samples the page plays
 //   kelmo.heard()    those samples: {path: 'worklet', 'script' or '' before the sound starts,
-//                    rate: the samples' rate, samples: an Array}
+//                    rate: the samples' rate, playing: false once the audio has gone quiet
+//                    (the context suspended or the script node taken off), samples: an Array}
 'use strict';
 
 (function () {
@@ -142,7 +143,9 @@
     } else if (heard) {
       s = heard.slice(0, heardAt);
     }
-    return { path: soundPath, rate: audio ? audio.sampleRate : 0, samples: Array.from(s) };
+    var playing = soundPath === 'worklet' ? audio.state === 'running' : !!(player && player.connected);
+    return { path: soundPath, rate: audio ? audio.sampleRate : 0, playing: playing,
+             samples: Array.from(s) };
   };
 
   // The worklet's code, run in the audio thread's own scope: made a module from its text.

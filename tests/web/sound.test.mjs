@@ -165,6 +165,9 @@ for (const { path, prepare, blockMs } of paths) {
       const played = await toneAndTune(page, blockMs);
       assert.equal(played.path, path);
       expectNotes(played);
+      // Nothing more to play: the audio goes quiet, costing next to nothing.
+      assert.ok(await within(10, () => page.evaluate(() => !window.kelmo.heard().playing)),
+                "the audio still runs with nothing to play");
     } finally {
       await page.close();
     }
