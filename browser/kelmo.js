@@ -17,7 +17,7 @@
 //   kelmo.listen(n)  starts keeping the last n samples the page plays
 //   kelmo.heard()    those samples: {path: 'worklet', 'script' or '' before the sound starts,
 //                    rate: the samples' rate, playing: false once the audio has gone quiet
-//                    (the context suspended or the script node taken off), samples: an Array}
+//                    (the context suspended), samples: an Array}
 'use strict';
 
 (function () {
@@ -109,7 +109,7 @@
   // when it has none, off the main thread, so a busy game does not make it click. Where there
   // is no AudioWorklet (a page that is not a secure context) a ScriptProcessorNode pulls the
   // samples from the program as the window's device does. After a quiet while the context is
-  // suspended (the script node taken off), so that nothing to play costs next to nothing.
+  // suspended (and the script node taken off), so that nothing to play costs next to nothing.
   var kQuietMs = 1500;
   var audio = null, player = null, soundPath = '', waiting = null, posted = 0, quietTimer = 0;
   var heard = null, heardAt = 0, heardAll = false;  // the tap: the last samples played
@@ -143,7 +143,7 @@
     } else if (heard) {
       s = heard.slice(0, heardAt);
     }
-    var playing = soundPath === 'worklet' ? audio.state === 'running' : !!(player && player.connected);
+    var playing = !!audio && audio.state === 'running';
     return { path: soundPath, rate: audio ? audio.sampleRate : 0, playing: playing,
              samples: Array.from(s) };
   };
@@ -244,7 +244,11 @@
         quietSince = now;
         kelmo.stats.soundBlocks++;
       }
-      else if (now - quietSince > kQuietMs / 1000) { node.disconnect(); node.connected = false; }
+      else if (now - quietSince > kQuietMs / 1000) {
+        node.disconnect();
+        node.connected = false;
+        audio.suspend();
+      }
     };
     node.connected = false;
     node.wake = function () {
@@ -254,6 +258,7 @@
       if (audio.state === 'suspended') audio.resume();
     };
     player = node;
+    setTimeout(function () { if (!node.connected) audio.suspend(); }, kQuietMs);
     Module._kelmo_sound_on(audio.sampleRate, 0);
   }
   function startSound() {

@@ -130,6 +130,11 @@ function expectNotes({ handOvers, rate, samples: s }) {
   assert.ok(s.slice(end).every((v) => v === 0), "sound after the last hand-over");
 }
 
+// With nothing to play the audio goes quiet (its context suspended), costing next to nothing.
+async function expectQuiet(page, what) {
+  assert.ok(await within(10, () => page.evaluate(() => !window.kelmo.heard().playing)), what);
+}
+
 // From the title screen, after a real key press (a gesture): a practice level, where a turn
 // into the start bar is refused with a tone and the level is conceded, lost with a tune;
 // while `blockMs` the main thread is blocked from the tune's hand-over on. Gives what the page
@@ -137,6 +142,7 @@ function expectNotes({ handOvers, rate, samples: s }) {
 async function toneAndTune(page, blockMs) {
   await page.keyboard.press("c");
   await underStartBar(page);
+  await expectQuiet(page, "the audio runs with nothing played yet");
   const from = await page.evaluate(() => {
     window.kelmo.listen(48000 * 8);
     return window.kelmo.notes.length;
@@ -165,9 +171,7 @@ for (const { path, prepare, blockMs } of paths) {
       const played = await toneAndTune(page, blockMs);
       assert.equal(played.path, path);
       expectNotes(played);
-      // Nothing more to play: the audio goes quiet, costing next to nothing.
-      assert.ok(await within(10, () => page.evaluate(() => !window.kelmo.heard().playing)),
-                "the audio still runs with nothing to play");
+      await expectQuiet(page, "the audio still runs with nothing more to play");
     } finally {
       await page.close();
     }
