@@ -80,7 +80,8 @@ async function cpuPercent(pid, seconds) {
 
 const server = await serve(root);
 const browser = await launch();
-console.log("| main thread blocked | path | silence inside the tune | longest | longer than its notes |");
+console.log("| main thread blocked | path | silence inside the tune | longest | " +
+            "longer than its notes |");
 console.log("|---|---|---|---|---|");
 try {
   for (const blockMs of blocks) {
@@ -105,7 +106,8 @@ try {
         const s = [];
         for (const b of window.recorded) s.push(...b);
         const notes = window.kelmo.notes.slice(first).flat();
-        return { s, rate: window.kelmo.heard().rate, seconds: notes.reduce((t, [, x]) => t + x, 0) };
+        const seconds = notes.reduce((t, [, x]) => t + x, 0);
+        return { s, rate: window.kelmo.heard().rate, seconds };
       }, from);
       await page.close();
       const { s, rate } = r;
@@ -121,7 +123,8 @@ try {
       }
       const ms = (n) => `${(1000 * n / rate).toFixed(1)} ms`;
       const over = (last - first + 2) / rate - r.seconds;
-      console.log(`| ${blockMs} ms | ${path} | ${ms(silent)} | ${ms(longest)} | ${(1000 * over).toFixed(1)} ms |`);
+      console.log(`| ${blockMs} ms | ${path} | ${ms(silent)} | ${ms(longest)} | ` +
+                  `${(1000 * over).toFixed(1)} ms |`);
     }
   }
   console.log();
@@ -138,7 +141,8 @@ try {
     await sleep(3000);
     const after = await cpuPercent(pid, 10);
     console.log(`CPU of the browser's processes, title screen waiting (${path} path): ` +
-                `${before.toFixed(2)} % of one core before any key, ${after.toFixed(2)} % after one (10 s each)`);
+                `${before.toFixed(2)} % of one core before any key, ` +
+                `${after.toFixed(2)} % after one (10 s each)`);
     await page.close();
   }
 } finally {

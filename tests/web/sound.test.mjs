@@ -47,24 +47,33 @@ async function underStartBar(page) {
 // A key handed straight to the program, with no event of the page: no gesture.
 async function programKey(page, code, key) {
   await page.evaluate((c, k) => {
-    for (const down of [1, 0]) window.Module.ccall("kelmo_key", null, ["string", "string", "number", "number"], [c, k, 0, down]);
+    const types = ["string", "string", "number", "number"];
+    for (const down of [1, 0]) window.Module.ccall("kelmo_key", null, types, [c, k, 0, down]);
   }, code, key);
 }
 
-const samplesOf = (notes, rate) => notes.reduce((n, [, seconds]) => n + Math.round(seconds * rate), 0);
+const samplesOf = (notes, rate) =>
+  notes.reduce((n, [, seconds]) => n + Math.round(seconds * rate), 0);
 
-// Waits until the page has played the notes handed over from hand-over `from` on, and a little
-// silence after them; gives those hand-overs and what the page played.
-async function playedSince(page, from, handOvers) {
-  const done = await within(20, () => page.evaluate((first, count, lengthOf) => {
-    const given = window.kelmo.notes.slice(first), h = window.kelmo.heard();
-    const onset = h.samples.findIndex((v) => v !== 0);
-    if (given.length < count || onset < 0) return false;
-    const length = eval(lengthOf);
-    return h.samples.length - onset > given.reduce((n, notes) => n + length(notes, h.rate), 0) + h.rate / 10;
-  }, from, handOvers, samplesOf.toString()));
+// Waits until `count` hand-overs from hand-over `from` on have been made and the page has
+// played at least their length since its sound began, then a tenth of a second of silence;
+// gives those hand-overs and what the page played.
+async function playedSince(page, from, count) {
+  const done = await within(20, () => page.evaluate((first, n) => {
+    const given = window.kelmo.notes.slice(first), { rate, samples } = window.kelmo.heard();
+    const onset = samples.findIndex((v) => v !== 0);
+    if (given.length < n || onset < 0) return false;
+    let length = 0;
+    for (const notes of given)
+      for (const [, seconds] of notes) length += Math.round(seconds * rate);
+    let end = samples.length;
+    while (end > onset && samples[end - 1] === 0) --end;
+    // Where the sound starts at phase 0 its first sample is 0, and its last is 0 anyway.
+    return end - onset >= length - 2 && samples.length - end >= rate / 10;
+  }, from, count));
   assert.ok(done, "the page did not play the notes handed over");
-  return page.evaluate((first) => ({ handOvers: window.kelmo.notes.slice(first), ...window.kelmo.heard() }), from);
+  return page.evaluate(
+      (first) => ({ handOvers: window.kelmo.notes.slice(first), ...window.kelmo.heard() }), from);
 }
 
 // Rising zero crossings of `s` in [from, to), at the fraction of a sample where they fall; a
@@ -88,7 +97,7 @@ function expectNotes({ handOvers, rate, samples: s }) {
   const ramp = (at, step, what) => {
     for (let k = 0; k < fade; ++k) {
       const v = s[at + step * k], allowed = peak * (k + 1) / fade + 1e-6;
-      assert.ok(Math.abs(v) <= allowed, `${what}: sample ${k} of the ramp is ${v}, over ${allowed}`);
+      assert.ok(Math.abs(v) <= allowed, `${what}: sample ${k} of the ramp, ${v}, over ${allowed}`);
     }
   };
   let end = 0;
@@ -102,7 +111,7 @@ function expectNotes({ handOvers, rate, samples: s }) {
       // The first sample of a fade-in is at most a step of it; where the wave's phase is 0 it
       // is 0 and the next one is two steps.
       if (Math.abs(s[start]) > 1.5 * peak / fade) start -= 1;
-      assert.ok(start >= 0 && start < s.length, `hand-over ${h}: the start of its sound is missing`);
+      assert.ok(start >= 0 && start < s.length, `hand-over ${h}: its sound's start is missing`);
       ramp(start, 1, `the start of hand-over ${h}`);
     }
     end = start + samplesOf(notes, rate);
