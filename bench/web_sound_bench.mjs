@@ -122,9 +122,9 @@ try {
         }
       }
       const ms = (n) => `${(1000 * n / rate).toFixed(1)} ms`;
-      const over = (last - first + 2) / rate - r.seconds;
+      const over = Math.round(10000 * ((last - first + 2) / rate - r.seconds)) / 10 || 0;
       console.log(`| ${blockMs} ms | ${path} | ${ms(silent)} | ${ms(longest)} | ` +
-                  `${(1000 * over).toFixed(1)} ms |`);
+                  `${over.toFixed(1)} ms |`);
     }
   }
   console.log();
