@@ -26,7 +26,11 @@ EM_JS(void, kelmo_js_draw,
 EM_JS(void, kelmo_js_wait, (double ms),
       { Asyncify.handleSleep(function(wakeUp) { window.kelmo.sleep(ms, wakeUp); }); });
 EM_JS(double, kelmo_js_clock_origin, (), { return (Date.now() / 1000) % 86400; });
-EM_JS(void, kelmo_js_sound, (), { window.kelmo.sound(); });
+EM_JS(void, kelmo_js_notes, (const double* pairs, int count),
+      { window.kelmo.handedOver(HEAPF64.subarray(pairs >> 3, (pairs >> 3) + 2 * count)); });
+EM_JS(void, kelmo_js_sound, (const float* samples, int count), {
+  window.kelmo.sound(samples ? HEAPF32.slice(samples >> 2, (samples >> 2) + count) : null);
+});
 EM_JS(void, kelmo_js_sync, (), { window.kelmo.sync(); });
 
 namespace kelmo {
@@ -71,6 +75,8 @@ struct WebBackend::Impl {
   KeyRepeat repeat;
   SquareWave wave{kSampleRate, VolumeAmplitude(kDefaultVolume)};
   bool soundOn = false;
+  bool renderAhead = false;  // the page plays what it is handed; else it pulls kelmo_render
+  std::vector<float> ahead;
 
   std::string filesDir;
   std::vector<std::string> fileNames;
@@ -194,9 +200,26 @@ double WebBackend::Advance(double model, Platform& p) {
 }
 
 void WebBackend::PlayNotes(const std::vector<Note>& notes) {
-  if (!impl_->soundOn) return;  // no sound before the player's first key or click
-  impl_->wave.Queue(notes);
-  kelmo_js_sound();
+  std::vector<double> pairs;
+  pairs.reserve(2 * notes.size());
+  for (const Note& n : notes) {
+    pairs.push_back(n.frequency);
+    pairs.push_back(n.seconds);
+  }
+  kelmo_js_notes(pairs.data(), static_cast<int>(notes.size()));
+  Impl& w = *impl_;
+  if (!w.soundOn) return;  // no sound before the player's first key or click
+  w.wave.Queue(notes);
+  if (!w.renderAhead) {
+    kelmo_js_sound(nullptr, 0);
+    return;
+  }
+  // Everything queued, to its last note's end: a player that runs dry between two hand-overs
+  // falls silent after a note's ramp, never in the middle of a note.
+  w.ahead.resize(static_cast<std::size_t>(w.wave.PendingSamples()));
+  if (w.ahead.empty()) return;
+  w.wave.Render(w.ahead.data(), static_cast<int>(w.ahead.size()));
+  kelmo_js_sound(w.ahead.data(), static_cast<int>(w.ahead.size()));
 }
 
 }  // namespace kelmo
@@ -220,8 +243,15 @@ EMSCRIPTEN_KEEPALIVE double kelmo_model() { return kelmo::current ? kelmo::curre
 
 EMSCRIPTEN_KEEPALIVE int kelmo_sample_rate() { return kelmo::kSampleRate; }
 
-EMSCRIPTEN_KEEPALIVE void kelmo_sound_on() {
-  if (kelmo::current) kelmo::current->soundOn = true;
+// The page's audio starts at `rate` samples a second; `ahead` 1 when it plays the samples
+// handed to it, 0 when it pulls them with kelmo_render.
+EMSCRIPTEN_KEEPALIVE void kelmo_sound_on(int rate, int ahead) {
+  if (!kelmo::current) return;
+  kelmo::WebBackend::Impl& w = *kelmo::current;
+  if (rate >= 8000 && rate <= 384000 && rate != w.wave.SampleRate())
+    w.wave = kelmo::SquareWave{rate, kelmo::VolumeAmplitude(kelmo::kDefaultVolume)};
+  w.renderAhead = ahead != 0;
+  w.soundOn = true;
 }
 
 // The next `count` samples into `out`; returns 1 while the wave has notes to play.
