@@ -75,19 +75,30 @@ await sleep(2000);
 const idle = await cpuPercent(pid, () => sleep(seconds * 1000));
 console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
 
-// A practice level; a turn every half second keeps the snake on the move.
-await page.keyboard.press("c");
-await sleep(5000);
+// A practice level; a turn every half second keeps the snake on the move. Once with the
+// game's sound turned off (S, while the snake stands under the start bar), once with it on:
+// a refused turn has its tone, and a running audio context costs the browser's audio threads.
 const turns = ["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowUp"];
 let n = 0;
-const running = await cpuPercent(pid, async () => {
-  const end = performance.now() + seconds * 1000;
-  while (performance.now() < end) {
-    await page.keyboard.press(turns[n++ % turns.length]);
-    await sleep(500);
-  }
-});
-console.log(`CPU of the browser's processes, snake running: ${running.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
+async function snakeRunning(soundOff) {
+  await page.keyboard.press("c");
+  await sleep(5000);
+  if (soundOff) await page.keyboard.press("s");
+  return cpuPercent(pid, async () => {
+    const end = performance.now() + seconds * 1000;
+    while (performance.now() < end) {
+      await page.keyboard.press(turns[n++ % turns.length]);
+      await sleep(500);
+    }
+  });
+}
+const quiet = await snakeRunning(true);
+console.log(`CPU of the browser's processes, snake running, the game's sound off: ${quiet.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
+await page.reload({ waitUntil: "load" });
+await page.evaluate(() => window.kelmo.ready);
+await sleep(2000);
+const running = await snakeRunning(false);
+console.log(`CPU of the browser's processes, snake running with its sounds: ${running.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
 
 // The modelled clock against the wall clock over the window, keys pressed all the while.
 const clocks = async () => ({ model: await page.evaluate(() => window.kelmo.model()), wall: performance.now() / 1000 });

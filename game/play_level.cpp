@@ -103,7 +103,9 @@ StopOutcome HandleStop(Game& g, LevelPlay& play) {
 
     // The stop wait: the clock runs on, and runs out even on a key just arrived.
     s.lastKey.clear();
+    Clock::IdleWait idle(g.clock, ClockIdleUntil(g));
     do {
+      idle.Until(ClockIdleUntil(g));
       s.lastKey = g.keyboard.PollKey();
       CheckClock(g);
       if (s.resultFlag == 1) {

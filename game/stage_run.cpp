@@ -55,7 +55,9 @@ StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached) {
       if (reached(ahead)) return {ahead};
       if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) return {};
       s.lastKey.clear();
+      Clock::IdleWait idle(g.clock, ClockIdleUntil(g));
       do {
+        idle.Until(ClockIdleUntil(g));
         s.lastKey = g.keyboard.PollKey();
         CheckClock(g);
         if (s.resultFlag == 1) return {};

@@ -30,6 +30,8 @@ class Clock {
 
   // Modelled seconds since start, without cost (for the services and the tests).
   double Model() const { return model_; }
+  // The modelled time at which Now() reads `reading` (to within a tick).
+  double ModelAt(double reading) const { return reading - origin_; }
 
   static constexpr double kForever = std::numeric_limits<double>::infinity();
 

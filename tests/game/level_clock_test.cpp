@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -121,6 +122,65 @@ TEST(LevelClock, TheStopWaitRunsOutEvenOnAKeyJustArrived) {
   EXPECT_EQ(s.gameMode, 0);
   EXPECT_EQ(s.Player().losses, 1);
   EXPECT_EQ(st.Row(27, 24, 16), "Time has expired");
+}
+
+// The clock check has nothing to do until a tick before each second, also on a clock that
+// reads the time of day (its readings are floats), and the wait is idle for most of it.
+TEST(LevelClock, ItsIdleSpanEndsBeforeEachSecond) {
+  for (const double origin : {0.0, 43200.3, 86399.95}) {
+    SCOPED_TRACE(origin);
+    test::Harness h(origin);
+    GameState& s = h.g.s;
+    s.currentPlayer = 1;
+    s.playerCount = 1;
+    s.timeToBeat = 1000;
+    s.lastTick = h.g.clock.Now();
+    s.startTime = std::floor(s.lastTick);
+    double lastSecond = h.g.clock.Model();
+    int seconds = 0;
+    while (h.g.clock.Model() < 5) {
+      const double until = ClockIdleUntil(h.g);
+      const double model = h.g.clock.Model();
+      const double tick = s.lastTick;
+      CheckClock(h.g);
+      if (s.lastTick == tick) continue;
+      ++seconds;
+      ASSERT_GE(model, until) << "a second came while idle";
+      EXPECT_GT(until - lastSecond, 0.9) << "idle for so little of the second";
+      lastSecond = model;
+      h.g.clock.Spend(0.0002);
+    }
+    EXPECT_GE(seconds, 4);
+  }
+}
+
+// A standing snake waits for a key idle between the seconds of its clock, and shows each
+// second on time.
+TEST(LevelClock, TheStopWaitIsIdleBetweenItsSeconds) {
+  Stage st(100, 100, 1, 0);
+  st.Pixel(101, 100, 1);
+  GameState& s = st.g.s;
+  s.timeToBeat = 5;
+  st.backend.waitBound = 10;
+  std::vector<std::pair<double, double>> calls;  // model, idle until
+  ClockWatch w;
+  w.Watch(st);
+  auto shown = st.backend.watch;
+  st.backend.watch = [&](double model, const Platform& p) {
+    shown(model, p);
+    calls.emplace_back(model, p.clock.IdleUntil());
+  };
+  EXPECT_EQ(st.Run([&](Game& g) { HandleStop(g, st.play); }), Ended::kScriptEnded);
+  const std::vector<std::pair<double, int>> counts = w.Counts();
+  ASSERT_GE(counts.size(), 4u);
+  std::size_t idle = 0;
+  for (const auto& [model, until] : calls) {
+    if (until <= model) continue;
+    ++idle;
+    for (const auto& [at, count] : counts)
+      ASSERT_FALSE(at > model && at < until) << "count " << count << " at " << at << " while idle";
+  }
+  EXPECT_GT(static_cast<double>(idle), 0.8 * static_cast<double>(calls.size()));
 }
 
 TEST(LevelClock, APauseOfAMinuteAtTenSecondsIsNotCounted) {
