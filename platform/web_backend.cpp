@@ -66,7 +66,13 @@ struct WebBackend::Impl {
 
   double start = 0;
   WallPace pace;
-  double model = 0;  // where the program's clock went on from last
+  // The program's clock as Advance last had it, and the end of its idle wait then: asleep in
+  // that wait, its clock follows the wall clock.
+  double model = 0;
+  double idleUntil = 0;
+  double Model() const {
+    return idleUntil > model ? std::min(idleUntil, std::max(model, Wall())) : model;
+  }
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
   Palette shownPalette{};
   std::uint64_t shownVersion = 0;
@@ -195,6 +201,8 @@ double WebBackend::Advance(double model, Platform& p) {
     Impl& w_;
     Platform& p_;
   } host(*impl_, p);
+  impl_->model = model;
+  impl_->idleUntil = p.clock.IdleUntil();
   impl_->model = impl_->pace.Advance(model, host);
   return impl_->model;
 }
@@ -239,7 +247,7 @@ EMSCRIPTEN_KEEPALIVE void kelmo_release_keys() {
 }
 
 // The program's modelled clock, for the page's benchmark.
-EMSCRIPTEN_KEEPALIVE double kelmo_model() { return kelmo::current ? kelmo::current->model : -1; }
+EMSCRIPTEN_KEEPALIVE double kelmo_model() { return kelmo::current ? kelmo::current->Model() : -1; }
 
 EMSCRIPTEN_KEEPALIVE int kelmo_sample_rate() { return kelmo::kSampleRate; }
 
