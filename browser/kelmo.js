@@ -328,12 +328,15 @@
 
   // The files: the browser's storage mounted at the data directory.
   var syncing = false, again = false;
+  var kNotStored = 'Could not write the files to the browser\'s storage.';
   function sync(after) {
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) say('Could not write the files to the browser\'s storage.');
+      // The line stays until the files are written through again.
+      if (err) say(kNotStored);
+      else if (kelmo.message() === kNotStored) say('');
       if (after) after(err);
       if (again) { again = false; sync(); }
     });

@@ -129,6 +129,33 @@ test("the title screen waits asleep, drawing nothing", async () => {
   assert.ok(Math.abs(now.model - before.model - wall) < 1.1, `the clock moved ${(now.model - before.model).toFixed(2)} s in ${wall.toFixed(2)} s`);
 });
 
+// The game writes a file (the top ten erased: D, A, Y) while the browser's storage refuses
+// it: a line under the canvas says so and the game goes on; the next write that goes through
+// takes the line away.
+test("a file the browser's storage refuses is said under the canvas", async () => {
+  const eraseTopTen = async () => {
+    await page.keyboard.press("d");
+    await expectTexts([[17, 29, "Select Utility Option"]]);
+    await page.keyboard.press("a");
+    await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
+    await page.keyboard.press("y");
+    await expectTexts(titleTexts, 20);
+  };
+  await page.evaluate(() => {
+    const fs = window.Module.FS;
+    fs.realSyncfs = fs.syncfs;
+    fs.syncfs = (populate, done) => done(new Error("QuotaExceededError"));
+  });
+  await eraseTopTen();
+  const refused = await within(10, async () => (await page.evaluate(() => window.kelmo.message())) !== "");
+  assert.ok(refused, "nothing said of the refused write");
+  assert.equal(await page.evaluate(() => window.kelmo.message()), "Could not write the files to the browser's storage.");
+  await page.evaluate(() => { window.Module.FS.syncfs = window.Module.FS.realSyncfs; });
+  await eraseTopTen();
+  const cleared = await within(10, async () => (await page.evaluate(() => window.kelmo.message())) === "");
+  assert.ok(cleared, "the line stays after a write that went through");
+});
+
 // The snake stands under the start bar: the playfield drawn and its yellow column up from
 // the bottom.
 async function stoppedUnderBar() {
