@@ -5,47 +5,15 @@
 // build/web/snake/), and the gzip size of kelmo.wasm + kelmo.js.
 //   scripts/web_test_setup.sh; ./web (Ctrl+C once it serves); cmake --build build/test
 //   KELMO_XWD_TEXT=build/test/tests/window/kelmo_xwd_text node bench/web_page_bench.mjs [SECONDS]
-import { readFileSync, readdirSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
+import { cpuPercent } from "./browser_cpu.mjs";
 import { launch, scratch, serve, shootCanvas, textAt, textRows, within } from "../tests/web/browser.mjs";
 
 const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web", import.meta.url).pathname;
 const seconds = Number(process.argv[2] ?? 10);
-const tick = 100;  // clock ticks a second of /proc/PID/stat (USER_HZ)
 
-// CPU seconds so far of `pid` and every process under it.
-function treeCpu(pid) {
-  const parent = new Map(), cpu = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${name}/stat`, "latin1");
-    } catch {
-      continue;
-    }
-    const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-    parent.set(Number(name), Number(f[1]));
-    cpu.set(Number(name), (Number(f[11]) + Number(f[12])) / tick);
-  }
-  let total = 0;
-  for (const [p] of cpu) {
-    for (let q = p; q; q = parent.get(q)) {
-      if (q === pid) {
-        total += cpu.get(p);
-        break;
-      }
-    }
-  }
-  return total;
-}
-
-async function cpuPercent(pid, during) {
-  const c0 = treeCpu(pid), t0 = performance.now();
-  await during();
-  return (100 * (treeCpu(pid) - c0)) / ((performance.now() - t0) / 1000);
-}
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const work = scratch();

@@ -8,8 +8,8 @@
 // title screen waits, before any key and after a key that started the audio, for each path.
 //   scripts/web_test_setup.sh; ./web (Ctrl+C once it serves)
 //   node bench/web_sound_bench.mjs [BLOCK_MS...]
-import { readFileSync, readdirSync } from "node:fs";
 import { launch, serve, within } from "../tests/web/browser.mjs";
+import { cpuPercent } from "./browser_cpu.mjs";
 
 const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web", import.meta.url).pathname;
 const blocks = process.argv.slice(2).map(Number);
@@ -45,38 +45,8 @@ function recordOutput(withoutWorklet) {
   };
 }
 
-// CPU seconds so far of `pid` and every process under it (as bench/web_page_bench.mjs).
-function treeCpu(pid) {
-  const parent = new Map(), cpu = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    let stat;
-    try {
-      stat = readFileSync(`/proc/${name}/stat`, "latin1");
-    } catch {
-      continue;
-    }
-    const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-    parent.set(Number(name), Number(f[1]));
-    cpu.set(Number(name), (Number(f[11]) + Number(f[12])) / 100);
-  }
-  let total = 0;
-  for (const [p] of cpu) {
-    for (let q = p; q; q = parent.get(q)) {
-      if (q === pid) {
-        total += cpu.get(p);
-        break;
-      }
-    }
-  }
-  return total;
-}
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-async function cpuPercent(pid, seconds) {
-  const c0 = treeCpu(pid), t0 = performance.now();
-  await sleep(seconds * 1000);
-  return (100 * (treeCpu(pid) - c0)) / ((performance.now() - t0) / 1000);
-}
+const cpuOver = (pid, seconds) => cpuPercent(pid, () => sleep(seconds * 1000));
 
 const server = await serve(root);
 const browser = await launch();
@@ -136,10 +106,10 @@ try {
     await page.goto(server.url, { waitUntil: "load" });
     await page.evaluate(() => window.kelmo.ready);
     await sleep(2000);
-    const before = await cpuPercent(pid, 10);
+    const before = await cpuOver(pid, 10);
     await page.keyboard.press("Shift");  // a gesture the game ignores: the audio starts
     await sleep(3000);
-    const after = await cpuPercent(pid, 10);
+    const after = await cpuOver(pid, 10);
     console.log(`CPU of the browser's processes, title screen waiting (${path} path): ` +
                 `${before.toFixed(2)} % of one core before any key, ` +
                 `${after.toFixed(2)} % after one (10 s each)`);
