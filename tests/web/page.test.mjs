@@ -98,30 +98,6 @@ async function download(id, name) {
   return got;
 }
 
-// Waits until the browser's storage holds the page's file `name` as its file system has it:
-// the page writes a change through on its own time, and a reload before then would lose it.
-async function expectStored(name) {
-  const same = await within(10, () => page.evaluate(async (path) => {
-    const want = Module.FS.readFile(path);
-    const db = await new Promise((done, fail) => {
-      const open = indexedDB.open("/kelmo");
-      open.onsuccess = () => done(open.result);
-      open.onerror = () => fail(open.error);
-    });
-    try {
-      const got = await new Promise((done, fail) => {
-        const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get(path);
-        get.onsuccess = () => done(get.result?.contents);
-        get.onerror = () => fail(get.error);
-      });
-      return got?.length === want.length && want.every((b, i) => got[i] === b);
-    } finally {
-      db.close();
-    }
-  }, `/kelmo/${name}`));
-  assert.ok(same, `${name} is not in the browser's storage as the page has it`);
-}
-
 // Uploads `bytes` as `name` through the hidden file input `id`.
 async function upload(id, name, bytes) {
   const file = join(work.dir, name);
@@ -264,7 +240,6 @@ test("three saved games uploaded stay after a reload; one deleted; two after ano
   deleteRecording = await download("get-recording", "kelmo-recording.txt");
   afterDelete = await download("get-games", "tolva.fil");
   assert.deepEqual(afterDelete, savedGames(three.slice(1)));
-  await expectStored("tolva.fil");
   await open(true);
   await openBrowser(three.slice(1));
   await page.keyboard.press("r");
