@@ -4,7 +4,7 @@
 // through the link row; and a recording made on the page played again by the program.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { launch, pixelCounts, scratch, serve, shootCanvas, textAt, textRows, within }
@@ -13,6 +13,7 @@ import { launch, pixelCounts, scratch, serve, shootCanvas, textAt, textRows, wit
 const lightRed = "ff5555", white = "ffffff", yellow = "ffff55", black = "000000";
 const red55 = "da0000";
 let server, browser, page, work, downloads;
+const downloadNames = new Map(), completed = [];
 
 before(async () => {
   work = scratch();
@@ -22,8 +23,15 @@ before(async () => {
   browser = await launch();
   page = await browser.newPage();
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
+  // Each download saved under its id, and taken once chromium says it is complete: chromium
+  // makes the file before it writes it.
   const cdp = await page.createCDPSession();
-  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+  cdp.on("Browser.downloadWillBegin", (e) => downloadNames.set(e.guid, e.suggestedFilename));
+  cdp.on("Browser.downloadProgress", (e) => {
+    if (e.state === "completed") completed.push({ name: downloadNames.get(e.guid), guid: e.guid });
+  });
+  await cdp.send("Browser.setDownloadBehavior",
+                 { behavior: "allowAndName", downloadPath: downloads, eventsEnabled: true });
   await open();
 });
 
@@ -86,13 +94,13 @@ const titleTexts = [
   [29, 19, "Press a letter to choose an option"],
 ];
 
-// A file downloaded through the link `id`, as bytes.
+// A file downloaded through the link `id` as `name`, as bytes.
 async function download(id, name) {
-  const file = join(downloads, name);
-  rmSync(file, { force: true });
+  const from = completed.length;
   await page.click(`#${id}`);
-  const got = await within(10, () => existsSync(file) && readFileSync(file));
-  assert.ok(got, `nothing downloaded by #${id}`);
+  const done = await within(10, () => completed.slice(from).find((d) => d.name === name));
+  assert.ok(done, `nothing downloaded as ${name} by #${id}`);
+  const got = readFileSync(join(downloads, done.guid));
   // The click took the focus: the keys go to the canvas again once it is clicked.
   await page.click("#screen");
   return got;

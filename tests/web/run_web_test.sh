@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Runs one browser test file with Node's test runner, in headless chromium.
 # Exits 77 (skipped) when node, chromium or puppeteer-core is missing (scripts/web_test_setup.sh
-# installs them), or when the page to test has not been built.
+# installs them), or when the page to test has not been built; fails instead with
+# KELMO_REQUIRE_WEB=1.
 # usage: run_web_test.sh TEST.mjs XWD_TEXT XWD_PIXELS [NAME=VALUE...]
 set -uo pipefail
 test_file=$1 xwd_text=$2 xwd_pixels=$3
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# ./test sets KELMO_REQUIRE_WEB=1 once it has installed everything: then a skip is a failure.
 skip() {
+  if [ "${KELMO_REQUIRE_WEB:-}" = 1 ]; then
+    echo "FAIL: $* (KELMO_REQUIRE_WEB=1)"
+    exit 1
+  fi
   echo "SKIP: $*"
   exit 77
 }
