@@ -327,17 +327,22 @@
   }
 
   // The files: the browser's storage mounted at the data directory.
-  var syncing = false, again = false;
+  // A sync asked for while one runs follows it, with every callback asked for meanwhile: the
+  // running one may have started before their change.
+  var syncing = false, again = false, afterSync = [];
   var kNotStored = 'Could not write the files to the browser\'s storage.';
   function sync(after) {
+    if (after) afterSync.push(after);
     if (syncing) { again = true; return; }
     syncing = true;
+    var callbacks = afterSync;
+    afterSync = [];
     FS.syncfs(false, function (err) {
       syncing = false;
       // The line stays until the files are written through again.
       if (err) say(kNotStored);
       else if (kelmo.message() === kNotStored) say('');
-      if (after) after(err);
+      callbacks.forEach(function (f) { f(err); });
       if (again) { again = false; sync(); }
     });
   }

@@ -17,8 +17,10 @@ target_link_options(kelmo_web PRIVATE
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
-  --pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
-set_property(TARGET kelmo_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+  --pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js
+  --js-library ${CMAKE_SOURCE_DIR}/browser/fd_sync.js)
+set_property(TARGET kelmo_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js
+             ${CMAKE_SOURCE_DIR}/browser/fd_sync.js)
 add_custom_command(TARGET kelmo_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/index.html)

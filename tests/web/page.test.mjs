@@ -138,30 +138,45 @@ test("the title screen waits asleep, drawing nothing", async () => {
 });
 
 // The game writes a file (the top ten erased: D, A, Y) while the browser's storage refuses
-// it: a line under the canvas says so and the game goes on; the next write that goes through
-// takes the line away.
-test("a file the browser's storage refuses is said under the canvas", async () => {
+// it: the game's write waits for the storage (fsync), so it fails as a file operation does,
+// with the game's own line, and the file stays as it was. Once the storage takes writes
+// again, the same erase goes through.
+test("a file the browser's storage refuses fails as a file operation does", async () => {
   const eraseTopTen = async () => {
     await page.keyboard.press("d");
     await expectTexts([[17, 29, "Select Utility Option"]]);
     await page.keyboard.press("a");
     await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
     await page.keyboard.press("y");
-    await expectTexts(titleTexts, 20);
   };
-  await page.evaluate(() => {
-    const fs = window.Module.FS;
-    fs.realSyncfs = fs.syncfs;
-    fs.syncfs = (populate, done) => done(new Error("QuotaExceededError"));
+  const storage = (refuse) => page.evaluate((refuse) => {
+    const idbfs = window.Module.FS.lookupPath("/kelmo").node.mount.type;
+    idbfs.realSyncfs ??= idbfs.syncfs;
+    idbfs.syncfs = refuse ? (mount, populate, done) => done(new Error("QuotaExceededError")) : idbfs.realSyncfs;
+  }, refuse);
+  const topTen = () => page.evaluate(() => {
+    try {
+      return Array.from(window.Module.FS.readFile("/kelmo/tolvatt.dat")).join(",");
+    } catch {
+      return null;
+    }
   });
+  // A top ten with an entry, so that erasing it changes it.
+  const before = "1\r\n4711\r\nKEL\r\n";
+  await page.evaluate((text) => window.Module.FS.writeFile("/kelmo/tolvatt.dat", text), before);
+  const kept = await topTen();
+  await storage(true);
+  try {
+    await eraseTopTen();
+    await expectTexts([[30, 1, "Could not update the Top Ten."]]);
+    await expectTexts(titleTexts, 20);
+    assert.equal(await topTen(), kept, "the top ten changed");
+  } finally {
+    await storage(false);
+  }
   await eraseTopTen();
-  const refused = await within(10, async () => (await page.evaluate(() => window.kelmo.message())) !== "");
-  assert.ok(refused, "nothing said of the refused write");
-  assert.equal(await page.evaluate(() => window.kelmo.message()), "Could not write the files to the browser's storage.");
-  await page.evaluate(() => { window.Module.FS.syncfs = window.Module.FS.realSyncfs; });
-  await eraseTopTen();
-  const cleared = await within(10, async () => (await page.evaluate(() => window.kelmo.message())) === "");
-  assert.ok(cleared, "the line stays after a write that went through");
+  await expectTexts(titleTexts, 20);
+  assert.notEqual(await topTen(), kept, "the top ten was not erased");
 });
 
 // The snake stands under the start bar: the playfield drawn and its yellow column up from
@@ -276,7 +291,23 @@ async function openBrowser(names) {
 
 let afterDelete = null, deleteRecording = null;
 test("three saved games uploaded stay after a reload; one deleted; two after another", async () => {
-  // A good upload reloads the page with the new file.
+  // A good upload reloads the page with the new file once it is in the browser's storage,
+  // also when it comes while the page is writing the files through already: that write is
+  // held here until the upload has asked for its own.
+  await page.evaluate(() => {
+    const fs = window.Module.FS, syncfs = fs.syncfs, writeFile = fs.writeFile;
+    let held = null;
+    fs.syncfs = (populate, done) => { held = () => syncfs.call(fs, populate, done); };
+    fs.writeFile = (path, ...more) => {
+      const r = writeFile.call(fs, path, ...more);
+      if (path === "/kelmo/tolva.fil") {
+        Object.assign(fs, { syncfs, writeFile });
+        setTimeout(held, 0);
+      }
+      return r;
+    };
+    window.kelmo.sync();
+  });
   await Promise.all([
     page.waitForNavigation({ waitUntil: "load" }),
     upload("put-games-file", "three.fil", savedGames(three)),
