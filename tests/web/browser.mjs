@@ -2,6 +2,7 @@
 // puppeteer-core, and screenshots of the canvas read back with the window tests' own readers
 // (the PNG is turned into the XWD file they read, so the text and colour checks are the same
 // code for the window and the page).
+import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { createReadStream, existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
@@ -195,6 +196,31 @@ export function pixelCounts(file, ...rects) {
     const [matching, total, commonest] = line.split(" ");
     return { matching: Number(matching), total: Number(total), commonest };
   });
+}
+
+// The canvas `selector` of `page` read back: shoot() screenshots it into `dir` and reads its
+// text rows ({ file, rows }); expectTexts(texts, seconds) waits (at most `seconds`) until it
+// shows each [row, column, text], and fails saying what the rows showed instead.
+export function canvasReader(page, dir, selector = "#screen") {
+  let shots = 0;
+  async function shoot() {
+    const file = join(dir, `shot${++shots % 2}.xwd`);
+    await shootCanvas(page, file, selector);
+    return { file, rows: textRows(file) };
+  }
+  async function expectTexts(texts, seconds = 10) {
+    let shot;
+    const ok = await within(seconds, async () => {
+      shot = await shoot();
+      return texts.every(([r, c, t]) => textAt(shot.rows, r, c, t.length) === t);
+    });
+    if (!ok) {
+      for (const [r, c, t] of texts)
+        assert.equal(textAt(shot.rows, r, c, t.length), t, `row ${r}, column ${c}`);
+    }
+    return shot;
+  }
+  return { shoot, expectTexts };
 }
 
 // A private scratch directory, removed by the returned function.

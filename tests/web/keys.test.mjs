@@ -10,10 +10,11 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, pixelCounts, scratch, serve, shootCanvas, textAt, textRows, within }
+import { canvasReader, launch, pixelCounts, scratch, serve, shootCanvas, textAt, within }
   from "./browser.mjs";
 
 const yellow = "ffff55", black = "000000", lightRed = "ff5555";
+let shoot, expectTexts;
 let server, browser, page, cdp, work;
 
 before(async () => {
@@ -21,6 +22,7 @@ before(async () => {
   server = await serve(process.env.KELMO_WEB_ROOT);
   browser = await launch();
   page = await browser.newPage();
+  ({ shoot, expectTexts } = canvasReader(page, work.dir));
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
   // Each keydown as the browser is left with it, after the page's own handler.
   await page.evaluateOnNewDocument(() => {
@@ -44,25 +46,6 @@ async function open(reload = false) {
   await expectTexts(titleTexts, 20);
 }
 
-let shots = 0;
-async function shoot() {
-  const file = join(work.dir, `shot${++shots % 2}.xwd`);
-  await shootCanvas(page, file, "#screen");
-  return { file, rows: textRows(file) };
-}
-
-async function expectTexts(texts, seconds = 10) {
-  let shot;
-  const ok = await within(seconds, async () => {
-    shot = await shoot();
-    return texts.every(([r, c, t]) => textAt(shot.rows, r, c, t.length) === t);
-  });
-  if (!ok) {
-    for (const [r, c, t] of texts)
-      assert.equal(textAt(shot.rows, r, c, t.length), t, `row ${r}, column ${c}`);
-  }
-  return shot;
-}
 const count = (shot, ...rect) => pixelCounts(shot.file, rect)[0].matching;
 
 const titleTexts = [[17, 31, "Select Game Option"], [29, 19, "Press a letter to choose an option"]];

@@ -7,11 +7,12 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, pixelCounts, scratch, serve, shootCanvas, textAt, textRows, within }
+import { canvasReader, launch, pixelCounts, scratch, serve, shootCanvas, textAt, within }
   from "./browser.mjs";
 
 const lightRed = "ff5555", white = "ffffff", yellow = "ffff55", black = "000000";
 const red55 = "da0000";
+let shoot, expectTexts;
 let server, browser, page, work, downloads;
 const downloadNames = new Map(), completed = [];
 
@@ -22,6 +23,7 @@ before(async () => {
   server = await serve(process.env.KELMO_WEB_ROOT);
   browser = await launch();
   page = await browser.newPage();
+  ({ shoot, expectTexts } = canvasReader(page, work.dir));
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
   // Each download saved under its id, and taken once chromium says it is complete: chromium
   // makes the file before it writes it.
@@ -46,29 +48,6 @@ async function open(reload = false) {
   if (reload) await page.reload({ waitUntil: "load" });
   else await page.goto(server.url, { waitUntil: "load" });
   await page.evaluate(() => window.kelmo.ready);
-}
-
-let shots = 0;
-// A screenshot of the canvas now: its file and its text rows.
-async function shoot() {
-  const file = join(work.dir, `shot${++shots % 2}.xwd`);
-  await shootCanvas(page, file, "#screen");
-  return { file, rows: textRows(file) };
-}
-
-// Waits (at most `seconds`) until the canvas shows each [row, column, text]; fails saying
-// what the rows showed instead.
-async function expectTexts(texts, seconds = 10) {
-  let shot;
-  const ok = await within(seconds, async () => {
-    shot = await shoot();
-    return texts.every(([r, c, t]) => textAt(shot.rows, r, c, t.length) === t);
-  });
-  if (!ok) {
-    for (const [r, c, t] of texts)
-      assert.equal(textAt(shot.rows, r, c, t.length), t, `row ${r}, column ${c}`);
-  }
-  return shot;
 }
 
 // Each rectangle [what, RRGGBB, x1, y1, x2, y2] of the shot is wholly that colour.
@@ -137,18 +116,20 @@ test("the title screen waits asleep, drawing nothing", async () => {
   assert.ok(Math.abs(now.model - before.model - wall) < 1.1, `the clock moved ${(now.model - before.model).toFixed(2)} s in ${wall.toFixed(2)} s`);
 });
 
+// The top ten erased from the title screen: D, A, Y.
+async function eraseTopTen() {
+  await page.keyboard.press("d");
+  await expectTexts([[17, 29, "Select Utility Option"]]);
+  await page.keyboard.press("a");
+  await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
+  await page.keyboard.press("y");
+}
+
 // The game writes a file (the top ten erased: D, A, Y) while the browser's storage refuses
 // it: the game's write waits for the storage (fsync), so it fails as a file operation does,
 // with the game's own line, and the file stays as it was. Once the storage takes writes
 // again, the same erase goes through.
 test("a file the browser's storage refuses fails as a file operation does", async () => {
-  const eraseTopTen = async () => {
-    await page.keyboard.press("d");
-    await expectTexts([[17, 29, "Select Utility Option"]]);
-    await page.keyboard.press("a");
-    await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
-    await page.keyboard.press("y");
-  };
   const storage = (refuse) => page.evaluate((refuse) => {
     const idbfs = window.Module.FS.lookupPath("/kelmo").node.mount.type;
     idbfs.realSyncfs ??= idbfs.syncfs;
@@ -349,13 +330,9 @@ test("a damaged upload is refused with a line; the stored file stays as it was",
 
 test("a recording made on the page ends on the same picture and files in the program, headless and in the window", async () => {
   await expectTexts(titleTexts, 20);
-  // The top ten erased (D, A, Y), which writes tolvatt.dat; then a practice level conceded at
-  // its first stop.
-  await page.keyboard.press("d");
-  await expectTexts([[17, 29, "Select Utility Option"]]);
-  await page.keyboard.press("a");
-  await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
-  await page.keyboard.press("y");
+  // The top ten erased, which writes tolvatt.dat; then a practice level conceded at its first
+  // stop.
+  await eraseTopTen();
   await expectTexts(titleTexts, 20);
   await page.keyboard.press("c");
   await stoppedUnderBar();
