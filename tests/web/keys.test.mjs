@@ -10,7 +10,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { canvasReader, launch, pixelCounts, scratch, serve, shootCanvas, textAt, within }
+import { canvasReader, launch, pixelCounts, scratch, serve, textAt, within }
   from "./browser.mjs";
 
 const yellow = "ffff55", black = "000000", lightRed = "ff5555";
