@@ -37,7 +37,7 @@ class Clock {
 
   // While one of these lives the program does nothing but wait for a key until modelled time
   // `until` (kForever: until a key): a back end on a wall clock may then sleep through the
-  // wait in one go and move the clock on, instead of waking for every slice of it.
+  // wait in one go, the clock following the wall clock, instead of waking for every slice.
   class IdleWait {
    public:
     IdleWait(Clock& clock, double until) : clock_(clock), before_(clock.idleUntil_) {
