@@ -257,11 +257,14 @@ void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const auto path = FreeScreenshotPath(options.screenshotDir, local);
+  std::error_code error;
+  const auto path = FreeScreenshotPath(options.screenshotDir, local, error);
   if (!path) {
-    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << '\n';
-  } else if (!WriteScreenshot(*path, p.video, options.palette)) {
-    std::cerr << "kelmo: cannot save the screenshot " << path->string() << '\n';
+    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << ": "
+              << error.message() << '\n';
+  } else if (const Written written = WriteScreenshot(*path, p.video, options.palette); !written) {
+    std::cerr << "kelmo: cannot save the screenshot " << path->string() << ": " << written.error
+              << '\n';
   }
 }
 

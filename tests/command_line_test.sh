@@ -81,6 +81,15 @@ for line in "--help" "--version" "--replay $recording --headless"; do
 done
 echo "ok: a full standard output fails"
 
+# A last picture that cannot be saved says why.
+for shot in /dev/full missing/end.png; do
+  run --replay "$recording" --headless --screenshot "$shot"
+  case $shot in /dev/full) why="No space left on device" ;; *) why="No such file or directory" ;; esac
+  [ "$status" -eq 1 ] && [ "$(cat err.txt)" = "kelmo: cannot write $shot: $why" ] ||
+    fail "kelmo --screenshot $shot: status $status:$(printf '\n'; cat err.txt)"
+done
+echo "ok: a screenshot that cannot be written says why"
+
 # --record into one of the game's own files of this run (or their temporary twins), by any
 # name, is refused with one line and status 2, and nothing is touched. Beside them: a link
 # to the data directory, a link to the saved games, a hard link of the top ten, a link to a

@@ -127,7 +127,7 @@ xdotool key space
 title_screen
 close_game
 
-echo "a picture that cannot be saved: one line, and the game goes on"
+echo "a picture that cannot be saved: one line saying why, and the game goes on"
 start_game --dir "$work/gone" --mute
 title_screen
 rm -rf "$work/gone"
@@ -135,7 +135,7 @@ rm -rf "$work/gone"
 xdotool key Print
 within 10 test -s "$work/app.log" || fail "no complaint about the picture"
 [ "$(wc -l <"$work/app.log")" -eq 1 ] &&
-  grep -q "^kelmo: cannot save the screenshot $work/gone/kelmo-.*\.png" "$work/app.log" ||
+  grep -q "^kelmo: cannot save the screenshot $work/gone/kelmo-.*\.png: No such file or directory$" "$work/app.log" ||
   fail "not one line about the picture: $(cat "$work/app.log")"
 xdotool key d
 expect 17 29 "Select Utility Option"
