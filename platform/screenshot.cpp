@@ -48,23 +48,28 @@ Palette ShownPalette(const Palette& palette, DisplayPalette display) {
 }
 
 std::optional<std::filesystem::path> FreeScreenshotPath(const std::filesystem::path& dir,
-                                                        const std::tm& local) {
+                                                        const std::tm& local,
+                                                        std::error_code& error) {
+  error.clear();
   char stamp[32];
-  if (std::strftime(stamp, sizeof stamp, "kelmo-%Y%m%d-%H%M%S", &local) == 0) return std::nullopt;
+  if (std::strftime(stamp, sizeof stamp, "kelmo-%Y%m%d-%H%M%S", &local) == 0) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return std::nullopt;
+  }
   std::filesystem::path path = dir / (std::string(stamp) + ".png");
   for (int n = 2; n <= 1000; ++n) {
-    std::error_code error;
     if (!std::filesystem::exists(path, error)) {
       if (error) return std::nullopt;
       return path;
     }
     path = dir / (std::string(stamp) + "-" + std::to_string(n) + ".png");
   }
+  error = std::make_error_code(std::errc::file_exists);
   return std::nullopt;
 }
 
-bool WriteScreenshot(const std::filesystem::path& path, const Video& video,
-                     DisplayPalette display) {
+Written WriteScreenshot(const std::filesystem::path& path, const Video& video,
+                        DisplayPalette display) {
   const Palette shown = ShownPalette(video.CurrentPalette(), display);
   std::array<std::array<std::uint8_t, 3>, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i)

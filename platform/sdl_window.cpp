@@ -161,11 +161,17 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
   }
   w.video = true;
 
+  // The largest scale that fits the display, room left for the title bar; a scale asked for
+  // (--scale) that does not fit would open the window partly off the screen.
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int fits = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 64) / kScreenHeight));
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-    SDL_GetDisplayUsableBounds(0, &usable);
-    // Leave room for the title bar.
-    scale = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 64) / kScreenHeight));
+    scale = fits;
+  } else if (known && scale > fits) {
+    std::cerr << "kelmo: --scale " << scale << " does not fit the screen; scale " << fits
+              << " used\n";
+    scale = fits;
   }
   // Hidden until it has its icon and pointer, so that it is mapped once, as it will stay.
   w.window = SDL_CreateWindow("KELMO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -251,11 +257,14 @@ void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const auto path = FreeScreenshotPath(options.screenshotDir, local);
+  std::error_code error;
+  const auto path = FreeScreenshotPath(options.screenshotDir, local, error);
   if (!path) {
-    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << '\n';
-  } else if (!WriteScreenshot(*path, p.video, options.palette)) {
-    std::cerr << "kelmo: cannot save the screenshot " << path->string() << '\n';
+    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << ": "
+              << error.message() << '\n';
+  } else if (const Written written = WriteScreenshot(*path, p.video, options.palette); !written) {
+    std::cerr << "kelmo: cannot save the screenshot " << path->string() << ": " << written.error
+              << '\n';
   }
 }
 

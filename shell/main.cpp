@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,7 +9,9 @@
 #include "shell/replay_run.h"
 #include "shell/run_game.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace kelmo;
   const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!parsed.error.empty()) {
@@ -24,3 +29,20 @@ int main(int argc, char** argv) {
   }
   return o.replay ? RunReplay(o) : RunGame(o);
 }
+
+// What was printed must have got out: a full disk or a closed pipe is a failure, said as GNU
+// programs say it when they close their output. std::cout writes through stdout's buffer, so
+// the last write, and its errno, happen here.
+int Flushed(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int error = errno;
+  if (flushed && !std::ferror(stdout) && std::cout.good()) return status;
+  std::cerr << "kelmo: write error" << (error ? std::string(": ") + std::strerror(error) : "")
+            << '\n';
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Flushed(Run(argc, argv)); }

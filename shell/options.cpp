@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 namespace kelmo {
 
@@ -51,6 +52,30 @@ std::optional<int> WholeNumber(const char* text, int low, int high) {
       value > high)
     return std::nullopt;
   return value;
+}
+
+// What is wrong with a long option getopt refused without a value missing: `arg` is the word
+// as given ("--re", "--fullscreen=yes"). Like getopt's own complaints, an abbreviation that
+// fits several options names them all.
+std::string LongOptionComplaint(const std::string& arg) {
+  const std::string name = arg.substr(2, arg.find('=') - 2);
+  std::vector<const option*> fits;
+  for (const option* o = kLongOptions; o->name; ++o) {
+    if (o->name == name) {
+      fits = {o};
+      break;
+    }
+    if (!name.empty() && std::string_view(o->name).starts_with(name)) fits.push_back(o);
+  }
+  if (fits.size() > 1) {
+    std::string complaint = "option '--" + name + "' is ambiguous; possibilities:";
+    for (const option* o : fits) complaint += std::string(" '--") + o->name + "'";
+    return complaint;
+  }
+  // Only a value given to an option that takes none is left.
+  if (fits.size() == 1 && arg.find('=') != std::string::npos && fits[0]->has_arg == no_argument)
+    return std::string("option '--") + fits[0]->name + "' takes no value";
+  return "unknown option '" + arg + "'";
 }
 
 // A path option's value: not empty.
@@ -134,12 +159,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       default: {
         const std::string opt = argv[optind - 1];
-        if (optopt && optopt != '?' && opt.rfind("--", 0) != 0)
+        if (opt.rfind("--", 0) == 0) return fail(LongOptionComplaint(opt));
+        if (optopt && optopt != '?')
           return fail(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         return fail("unknown option '" + opt + "'");
       }
     }
   }
+  // getopt stops at "--" and leaves what follows, which is as stray as before it.
+  if (optind < argc) return fail("unexpected argument '" + std::string(argv[optind]) + "'");
   if (o.help || o.version) return parsed;
   if (o.headless && !o.replay) return fail("--headless goes only with --replay");
   if (o.screenshot && !o.replay) return fail("--screenshot goes only with --replay");

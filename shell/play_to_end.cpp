@@ -1,4 +1,5 @@
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,14 @@ namespace kelmo {
 
 std::vector<std::string> CarriedFiles() { return {kSavedGamesFile, kTopTenFile}; }
 
-int PlayToEnd(Game& g, std::string& failure) {
+int PlayToEnd(Game& g, std::string& failure, const std::function<void()>& started) {
   try {
     if (!StartUp(g)) {
       failure = "cannot open or create " + g.p.files.PathOf(kSavedGamesFile).string() +
                 " (is the directory writable?)";
       return 1;
     }
+    if (started) started();
     RunMainLoop(g, GameTurnOperations());
   } catch (const ProgramExit& e) {
     return e.status;

@@ -161,9 +161,11 @@ int RunReplay(const Options& o) {
     verdict = replayer.Verdict(platform, status, files);
   }
   int result = verdict.empty() ? 0 : 1;
-  if (o.screenshot && !WriteScreenshot(*o.screenshot, platform.video, o.palette)) {
-    std::cerr << "kelmo: cannot write " << o.screenshot->string() << '\n';
-    result = 1;
+  if (o.screenshot) {
+    if (const Written shot = WriteScreenshot(*o.screenshot, platform.video, o.palette); !shot) {
+      std::cerr << "kelmo: cannot write " << o.screenshot->string() << ": " << shot.error << '\n';
+      result = 1;
+    }
   }
   // The recorded run's exit status only where the replay reached its end as recorded.
   if (o.headless)

@@ -1,10 +1,5 @@
 #include "shell/run_game.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -15,6 +10,7 @@
 #include "platform/sdl_window.h"
 #include "shell/data_dir.h"
 #include "shell/main_loop.h"
+#include "shell/record_file.h"
 #include "state/game.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
@@ -30,42 +26,6 @@ int Fail(SdlWindow* window, const std::string& what) {
   if (window) window->ShowError(what);
   return 1;
 }
-
-// The recording's file, each line written out at once: a crash or a kill leaves it whole up
-// to its last line. A write that fails (a full disk) ends the recording, not the game: the
-// file stays a recording cut short there, and the player plays on.
-class RecordingFile {
- public:
-  explicit RecordingFile(const std::filesystem::path& path) : path_(path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  }
-  ~RecordingFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  RecordingFile(const RecordingFile&) = delete;
-  RecordingFile& operator=(const RecordingFile&) = delete;
-  bool Open() const { return fd_ >= 0; }
-
-  void Write(std::string_view lines) {
-    while (!failed_ && !lines.empty()) {
-      const ssize_t n = ::write(fd_, lines.data(), lines.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        std::cerr << "kelmo: cannot write the recording " << path_.string() << ": "
-                  << (n < 0 ? std::strerror(errno) : "nothing written")
-                  << "; the game goes on unrecorded\n";
-        failed_ = true;
-        return;
-      }
-      lines.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-
- private:
-  std::filesystem::path path_;
-  int fd_ = -1;
-  bool failed_ = false;
-};
 
 }  // namespace
 
@@ -88,12 +48,18 @@ int RunGame(const Options& o) {
     std::cerr << "kelmo: " << e.what() << '\n';
     return 1;
   }
-  std::optional<RecordingFile> file;
+  // The recording's file is looked at now, before any window, and touched only once the
+  // game has started.
+  std::optional<RecordFile> file;
   if (o.record) {
-    file.emplace(*o.record);
-    if (!file->Open()) {
-      std::cerr << "kelmo: cannot create the recording " << o.record->string() << ": "
-                << std::strerror(errno) << '\n';
+    if (const std::string clash = RecordingOverDataFile(*o.record, dataDir); !clash.empty()) {
+      std::cerr << "kelmo: " << clash << '\n';
+      return 2;
+    }
+    file.emplace(*o.record, dataDir);
+    if (const std::string why = file->CannotWrite(); !why.empty()) {
+      std::cerr << "kelmo: cannot create the recording " << o.record->string() << ": " << why
+                << '\n';
       return 1;
     }
   }
@@ -110,7 +76,9 @@ int RunGame(const Options& o) {
     Platform platform(backend, dataDir);
     Game g(platform);
     std::string failure;
-    const int status = PlayToEnd(g, failure);
+    const int status = PlayToEnd(g, failure, [&file] {
+      if (file) file->Start();
+    });
     if (recorder) recorder->End(platform, status);
     if (!failure.empty()) return Fail(window.get(), failure);
     return status;

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # The program's command line as a player meets it: --help and --version, a wrong command line
-# of each kind refused with a short usage and status 2, and a data directory that cannot be
-# made refused with one line and status 1. No display is reachable, so an attempt to open the
-# window would show up as a display error instead.
-# usage: command_line_test.sh KELMO
+# of each kind refused with a short usage and status 2, a data directory that cannot be
+# made refused with one line and status 1, a --record that names one of the game's own files
+# refused, a failed start that leaves the recording's file alone, and a standard output that
+# cannot be written. No display is reachable, so an attempt to open the window would show up
+# as a display error instead.
+# usage: command_line_test.sh KELMO RECORDING
 set -u
 kelmo=$(realpath "$1")
+recording=$(realpath "$2")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-# Runs the program with arguments "$@"; leaves status, out.txt and err.txt.
+# Runs the program with arguments "$@"; leaves status, out.txt (or standard output goes to
+# $out) and err.txt in $dir.
 run() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-    timeout 20 "$kelmo" "$@" >out.txt 2>err.txt
+    timeout 20 "$kelmo" "$@" >"${out:-$dir/out.txt}" 2>"$dir/err.txt"
   status=$?
 }
 
@@ -37,7 +41,8 @@ touch a-file
 wrong=(
   "--frobnicate" "-x" "--scale" "--scale 0" "--scale 9" "--scale 2x" "--volume -1"
   "--volume 101" "--palette x" "stray" "--mute stray" "--headless" "--screenshot end.png"
-  "--dir here --user-dir" "--record a.rec --replay b.rec" "--fullscreen=yes"
+  "--dir here --user-dir" "--record a.rec --replay b.rec" "--fullscreen=yes" "-- stray"
+  "--re a.rec"
 )
 for line in "${wrong[@]}"; do
   # shellcheck disable=SC2086
@@ -66,6 +71,78 @@ for how in "--dir a-file/kelmo" "--user-dir"; do
     fail "kelmo $how: not one line naming the directory:$(printf '\n'; cat err.txt)"
   echo "ok, $how: $(cat err.txt)"
 done
+
+# What was printed must have got out: a full standard output fails with one line.
+for line in "--help" "--version" "--replay $recording --headless"; do
+  # shellcheck disable=SC2086
+  out=/dev/full run $line
+  [ "$status" -eq 1 ] && [ "$(cat err.txt)" = "kelmo: write error: No space left on device" ] ||
+    fail "kelmo $line >/dev/full: status $status:$(printf '\n'; cat err.txt)"
+done
+echo "ok: a full standard output fails"
+
+# A last picture that cannot be saved says why.
+for shot in /dev/full missing/end.png; do
+  run --replay "$recording" --headless --screenshot "$shot"
+  case $shot in /dev/full) why="No space left on device" ;; *) why="No such file or directory" ;; esac
+  [ "$status" -eq 1 ] && [ "$(cat err.txt)" = "kelmo: cannot write $shot: $why" ] ||
+    fail "kelmo --screenshot $shot: status $status:$(printf '\n'; cat err.txt)"
+done
+echo "ok: a screenshot that cannot be written says why"
+
+# --record into one of the game's own files of this run (or their temporary twins), by any
+# name, is refused with one line and status 2, and nothing is touched. Beside them: a link
+# to the data directory, a link to the saved games, a hard link of the top ten, a link to a
+# temporary twin not there yet.
+mkdir data
+printf 'saved\r\n' >data/tolva.fil
+printf 'top\r\n' >data/tolvatt.dat
+ln -s data linked
+ln -s data/tolva.fil soft
+ln data/tolvatt.dat hard
+ln -s data/tolva.tmp dangling
+mkdir -p xdg/kelmo
+cp data/* xdg/kelmo/
+listing() { (cd "$1" && ls -l --time-style=+ | md5sum); }
+before=$(listing data)
+# Each case: the working directory, then the arguments.
+own=(
+  ". --dir data --record data/tolva.fil" ". --dir data --record data/tolvatt.dat"
+  ". --dir data --record data/tolva.tmp" ". --dir data --record linked/tolvatt.tmp"
+  ". --dir data --record soft" ". --dir data --record hard" ". --dir data --record dangling"
+  ". --dir data/ --record ./data/../data/tolva.fil" "data --record tolva.fil"
+  "data --record ./tolva.tmp" ". --user-dir --record xdg/kelmo/tolvatt.dat"
+)
+for case in "${own[@]}"; do
+  read -r cwd args <<<"$case"
+  cd "$cwd"
+  # shellcheck disable=SC2086
+  XDG_DATA_HOME=$dir/xdg run $args
+  cd "$dir"
+  [ "$status" -eq 2 ] && [ "$(wc -l <err.txt)" -eq 1 ] &&
+    grep -q "^kelmo: --record .* would write over the game's file " err.txt ||
+    fail "in $cwd, kelmo $args: status $status:$(printf '\n'; cat err.txt)"
+  [ "$(listing data)" = "$before" ] && [ "$(cat data/tolva.fil)" = $'saved\r' ] &&
+    [ "$(cat data/tolvatt.dat)" = $'top\r' ] && cmp -s data/tolva.fil xdg/kelmo/tolva.fil &&
+    cmp -s data/tolvatt.dat xdg/kelmo/tolvatt.dat || fail "in $cwd, kelmo $args: the files changed"
+done
+run --dir data --record data/tolva.fil
+[ "$(cat err.txt)" = "kelmo: --record data/tolva.fil would write over the game's file data/tolva.fil" ] ||
+  fail "the refusal reads: $(cat err.txt)"
+echo "ok: ${#own[@]} recordings into the game's own files refused"
+
+# A start that fails (here: no display) leaves the recording's file as it was, or unmade.
+# tolva.fil of another directory than the run's is an ordinary file.
+printf 'an old game\n' >old.rec
+for target in old.rec data/tolva.fil new.rec; do
+  run --dir elsewhere --record "$target"
+  [ "$status" -eq 1 ] && grep -q "display" err.txt ||
+    fail "kelmo --record $target: status $status:$(printf '\n'; cat err.txt)"
+done
+[ "$(cat old.rec)" = "an old game" ] || fail "a failed start changed old.rec"
+[ "$(cat data/tolva.fil)" = $'saved\r' ] || fail "a failed start changed data/tolva.fil"
+[ -e new.rec ] && fail "a failed start made new.rec"
+echo "ok: a failed start leaves the recording's file alone"
 
 [ "$failed" -eq 0 ] && echo PASS
 exit "$failed"

@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     const std::vector<std::uint32_t> scaled = ScaleIcon(icon, kIconSize, size);
-    if (error || !WriteArgbPng(dir / "kelmo.png", size, size, scaled.data())) {
-      std::cerr << "kelmo_icons: cannot write " << (dir / "kelmo.png").string() << '\n';
+    const Written written = error ? Written{error.message()}
+                                  : WriteArgbPng(dir / "kelmo.png", size, size, scaled.data());
+    if (!written) {
+      std::cerr << "kelmo_icons: cannot write " << (dir / "kelmo.png").string() << ": "
+                << written.error << '\n';
       return 1;
     }
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "tests/support/png_read.h"
@@ -215,10 +216,30 @@ TEST_F(ScreenshotFile, ReadsBackAsThePictureInTheShownColours) {
   EXPECT_EQ(standard.Rgb(300, 1), 0xffffffu) << "the window";
 }
 
-TEST_F(ScreenshotFile, AFileThatCannotBeWrittenIsReported) {
-  Video v;
-  EXPECT_FALSE(WriteScreenshot(dir_ / "no such directory" / "shot.png", v));
-  EXPECT_FALSE(WriteScreenshot(dir_, v)) << "a directory in the way";
+// The failure says why, in the words of the call that failed: the open, or a write the
+// disk refused (/dev/full takes nothing): at the last flush for a black picture, which fits
+// the buffer, or amid libpng's writing for a noisy one.
+TEST_F(ScreenshotFile, AFileThatCannotBeWrittenIsReportedWithItsReason) {
+  const struct {
+    std::filesystem::path path;
+    bool noisy;
+    const char* reason;
+  } cases[] = {
+      {dir_ / "no such directory" / "shot.png", false, "No such file or directory"},
+      {dir_, false, "Is a directory"},
+      {"/dev/full", false, "No space left on device"},
+      {"/dev/full", true, "No space left on device"},
+  };
+  Video noisy;
+  std::mt19937 random(1);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) noisy.SetPixel(x, y, static_cast<int>(random() % 16));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string() + (c.noisy ? ", noisy" : ""));
+    const Written written = WriteScreenshot(c.path, c.noisy ? noisy : Video());
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.error, c.reason);
+  }
 }
 
 TEST_F(ScreenshotFile, NamesTellTheLocalTimeAndNeverReplaceAnEarlierShot) {
@@ -231,15 +252,21 @@ TEST_F(ScreenshotFile, NamesTellTheLocalTimeAndNeverReplaceAnEarlierShot) {
   t.tm_sec = 5;
   const char* expected[] = {"kelmo-20260102-030405.png", "kelmo-20260102-030405-2.png",
                             "kelmo-20260102-030405-3.png"};
+  std::error_code error;
   for (const char* name : expected) {
-    const auto path = FreeScreenshotPath(dir_, t);
-    ASSERT_TRUE(path);
+    const auto path = FreeScreenshotPath(dir_, t, error);
+    ASSERT_TRUE(path) << error.message();
     EXPECT_EQ(*path, dir_ / name);
     Video v;
     ASSERT_TRUE(WriteScreenshot(*path, v));
   }
   t.tm_sec = 6;
-  EXPECT_EQ(FreeScreenshotPath(dir_, t), dir_ / "kelmo-20260102-030406.png") << "the next second";
+  EXPECT_EQ(FreeScreenshotPath(dir_, t, error), dir_ / "kelmo-20260102-030406.png")
+      << "the next second";
+  // A directory that cannot be looked at gives no name, and says why.
+  std::filesystem::create_directory_symlink("loop", dir_ / "loop");
+  EXPECT_EQ(FreeScreenshotPath(dir_ / "loop", t, error), std::nullopt);
+  EXPECT_EQ(error, std::errc::too_many_symbolic_link_levels) << error.message();
 }
 
 }  // namespace

@@ -89,11 +89,22 @@ TEST(CommandLine, EachOptionSetsWhatItNames) {
          o.userDir = true;
        }},
       // GNU style: a long option may be cut short where that leaves it unique.
-      {"--full --vol 9",
+      {"--full --vol 9 --rec=a.rec --pal contrast",
        [](Options& o) {
          o.fullscreen = true;
          o.volume = 9;
+         o.record = "a.rec";
+         o.palette = DisplayPalette::kContrast;
        }},
+      {"--hea --rep game.rec --sca 2 --scr end.png",
+       [](Options& o) {
+         o.headless = true;
+         o.replay = "game.rec";
+         o.scale = 2;
+         o.screenshot = "end.png";
+       }},
+      {"--", [](Options&) {}},
+      {"--mute --", [](Options& o) { o.mute = true; }},
       {"--help", [](Options& o) { o.help = true; }},
       {"-h", [](Options& o) { o.help = true; }},
       {"--version", [](Options& o) { o.version = true; }},
@@ -131,7 +142,10 @@ TEST(CommandLine, WrongCommandLinesAreRefusedSayingWhy) {
   } cases[] = {
       {"--frobnicate", "unknown option '--frobnicate'"},
       {"-x", "unknown option '-x'"},
-      {"--s 2", "unknown option '--s'"},  // --scale or --screenshot
+      {"--s 2", "option '--s' is ambiguous; possibilities: '--scale' '--screenshot'"},
+      {"--re=a.rec", "option '--re' is ambiguous; possibilities: '--record' '--replay'"},
+      {"--he", "option '--he' is ambiguous; possibilities: '--help' '--headless'"},
+      {"--full=yes", "option '--fullscreen' takes no value"},
       {"--scale", "'--scale' needs a value"},
       {"--volume", "'--volume' needs a value"},
       {"--palette", "'--palette' needs a value"},
@@ -152,7 +166,10 @@ TEST(CommandLine, WrongCommandLinesAreRefusedSayingWhy) {
       {"--dir=", "--dir takes a directory"},
       {"stray", "unexpected argument 'stray'"},
       {"--mute stray", "unexpected argument 'stray'"},
-      {"--fullscreen=yes", "unknown option"},
+      // After "--" nothing is an option, and this game takes no other words.
+      {"-- stray", "unexpected argument 'stray'"},
+      {"--mute -- --scale", "unexpected argument '--scale'"},
+      {"--fullscreen=yes", "option '--fullscreen' takes no value"},
       {"--headless", "--headless goes only with --replay"},
       {"--screenshot end.png", "--screenshot goes only with --replay"},
       {"--dir a --user-dir", "--dir and --user-dir do not go together"},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How the game ends when it cannot go on, in a real (virtual) X window: a start in a directory
 # where "tolva.fil" cannot be created shows its message in a box over the window as well as
-# on standard error; a window destroyed by another program, a connection killed and a server
+# on standard error, and leaves the file of --record as it was; a window destroyed by another program, a connection killed and a server
 # gone each end the game with status 1 and one line of its own on standard error.
 # usage: run_failure_test.sh KELMO X11_CLOSE X11_FIND_TEXT
 set -uo pipefail
@@ -12,11 +12,12 @@ command -v xprop >/dev/null || { echo "SKIP: xprop is not installed (Debian pack
 xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-iso8859-1' 2>/dev/null | grep -q . ||
   { echo "SKIP: the X server has no fonts for a message box (Debian package xfonts-base)"; exit 77; }
 
-# The game, run in the directory $work/$1, its output in $work/$1.out and $work/$1.err.
+# The game with options "${@:2}", run in the directory $work/$1, its output in $work/$1.out
+# and $work/$1.err.
 start_game() {
   game=$work/$1
   mkdir -p "$game"
-  (cd "$game" && exec "$kelmo") >"$game.out" 2>"$game.err" &
+  (cd "$game" && exec "$kelmo" "${@:2}") >"$game.out" 2>"$game.err" &
   app_pid=$!
 }
 # The game ends within ten seconds, with status $1 and the single line $2 on standard error.
@@ -36,7 +37,8 @@ expect_end() {
 echo "a start that cannot create tolva.fil: its message in a box over the window"
 # A directory in the way of the temporary file: unwritable even for root.
 mkdir -p "$work/unwritable/tolva.tmp/in-the-way"
-start_game unwritable
+printf 'an old game\n' >"$work/old.rec"
+start_game unwritable --record "$work/old.rec"
 message="cannot open or create ./tolva.fil (is the directory writable?)"
 find_game_window() {
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^KELMO$' | head -n1)
@@ -67,6 +69,7 @@ within 10 eval 'xwd -id "$box" -silent >"$work/box.xwd" && "$find_text" "$work/b
 xdotool windowfocus --sync "$box" key Return
 expect_end 1 "kelmo: $message" "after the box was closed"
 [ -e "$game/tolva.fil" ] && fail "tolva.fil was created"
+[ "$(cat "$work/old.rec")" = "an old game" ] || fail "the start that failed changed the recording's file"
 
 window_of_game() {
   find_game_window

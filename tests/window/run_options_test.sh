@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The command line's window options on a real (virtual) X server: --scale gives the window's
-# size, --fullscreen covers the screen, --dir and --user-dir keep the files where they say,
+# size, or the largest that fits the screen with a line saying so, --record replaces a file
+# there with the recording, --fullscreen covers the screen, --dir and --user-dir keep the files where they say,
 # --mute opens no audio device, Print Screen saves the picture as the window shows it and the
 # game goes on, and --palette contrast changes the colours shown and nothing else.
 # usage: run_options_test.sh KELMO XWD_TEXT XWD_PIXELS PNG_CHECK X11_CLOSE
@@ -66,6 +67,27 @@ for scale in 1 2; do
   title_screen
   close_game
 done
+[ -s "$work/app.log" ] && fail "a scale that fits: the game said: $(cat "$work/app.log")"
+
+echo "--scale 3 and --scale 8 on a 1600x1200 screen: the largest scale that fits, said in one line"
+for scale in 3 8; do
+  start_game --scale "$scale" --mute
+  within 10 eval '[ "$(size)" = "1280 960" ]' || fail "--scale $scale: the window is $(size)"
+  title_screen
+  close_game
+  [ "$(cat "$work/app.log")" = "kelmo: --scale $scale does not fit the screen; scale 2 used" ] ||
+    fail "--scale $scale: the game said: $(cat "$work/app.log")"
+  : >"$work/app.log"
+done
+
+echo "--record into a file there: it becomes the recording once the game has started"
+printf 'an old game\n' >"$work/old.rec"
+start_game --record "$work/old.rec" --dir "$work/recorded" --mute
+title_screen
+[ "$(head -n1 "$work/old.rec")" = "kelmo recording 1" ] || fail "old.rec is not a recording"
+close_game
+grep -q '^E ' "$work/old.rec" || fail "old.rec does not end as a recording ends"
+grep -q 'an old game' "$work/old.rec" && fail "old.rec still holds the old game"
 
 echo "--fullscreen: the window covers the screen, F11 makes it a window again"
 start_game --fullscreen --mute
@@ -105,7 +127,7 @@ xdotool key space
 title_screen
 close_game
 
-echo "a picture that cannot be saved: one line, and the game goes on"
+echo "a picture that cannot be saved: one line saying why, and the game goes on"
 start_game --dir "$work/gone" --mute
 title_screen
 rm -rf "$work/gone"
@@ -113,7 +135,7 @@ rm -rf "$work/gone"
 xdotool key Print
 within 10 test -s "$work/app.log" || fail "no complaint about the picture"
 [ "$(wc -l <"$work/app.log")" -eq 1 ] &&
-  grep -q "^kelmo: cannot save the screenshot $work/gone/kelmo-.*\.png" "$work/app.log" ||
+  grep -q "^kelmo: cannot save the screenshot $work/gone/kelmo-.*\.png: No such file or directory$" "$work/app.log" ||
   fail "not one line about the picture: $(cat "$work/app.log")"
 xdotool key d
 expect 17 29 "Select Utility Option"
