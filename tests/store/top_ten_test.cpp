@@ -66,10 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
             "equal to place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 100, 11},
         InsertCase{
             "just above place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 101, 10},
+        InsertCase{"below place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 99, 11},
         InsertCase{"equal to place 3, above place 4", {9000, 7000, 5000, 4000}, 5000, 4},
         InsertCase{"equal to place 1", {9000, 7000}, 9000, 2},
         InsertCase{"above place 1", {9000, 7000}, 9001, 1}),
     test::CaseName());
+
+// The same cases on the game-over screen: a place, the last one included, asks for the name
+// and rewrites the file; no place asks for nothing and leaves the file alone.
+TEST_P(TopTenInsert, TheScreenAsksForANameExactlyWhenTheScoreTakesAPlace) {
+  const InsertCase& c = GetParam();
+  Harness h;
+  const std::string before = TopTenText(ScoresOnly(c.table));
+  h.WriteFile(kTopTenFile, before);
+  SetPlayer(h, 1, c.score, 33);
+  if (c.place <= 10) h.backend.TypeText("NEW\r");
+  ASSERT_EQ(h.Run(TopTenScreen), Ended::kReturned);
+  EXPECT_TRUE(h.backend.ScriptDone());
+  if (c.place > 10) {
+    EXPECT_EQ(h.Row(25), std::string(80, ' '));
+    EXPECT_EQ(h.FileText(kTopTenFile), before);
+    return;
+  }
+  std::vector<Place> after = ScoresOnly(c.table);
+  after.resize(10, Place{"", 0, 0});
+  after.insert(after.begin() + (c.place - 1), Place{"NEW", c.score, 33});
+  after.resize(10);
+  EXPECT_EQ(h.FileText(kTopTenFile), TopTenText(after));
+  EXPECT_EQ(h.Row(c.place + 12, 25, 4), "NEW ");
+}
 
 TEST(TopTen, InsertionShiftsTheLowerPlacesAndDropsPlaceTen) {
   Harness h;
