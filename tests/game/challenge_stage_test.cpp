@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,17 +50,18 @@ struct WinCase {
   double keyAt;  // when the snake is sent up into the window
   int elapsed;
   int bonus;
+  int score = 1000;  // before the stage
 };
 
 class ChallengeWin : public ::testing::TestWithParam<WinCase> {};
 
 // The snake stands in the corridor just under the window, turned away from it, until the key
 // sends it up. The clock counts a second at every nineteenth tick of 1/18.2 s, so the elapsed
-// seconds are those of the last count before the key.
+// seconds are those of the last count before the key. The score stops at the top of int.
 TEST_P(ChallengeWin, TheBonusIsTheSecondsLeftTimesDifficultyTimesNinetyAddedToTheScore) {
   const WinCase& c = GetParam();
   ChallengeRun run(c.theme, 7, c.difficulty);
-  run.player.score = 1000;
+  run.player.score = c.score;
   run.atStart = [&] {
     run.Head(325, 3, -1, 0);
     run.Pixel(317, 3);
@@ -74,7 +76,8 @@ TEST_P(ChallengeWin, TheBonusIsTheSecondsLeftTimesDifficultyTimesNinetyAddedToTh
   EXPECT_EQ(RowOf(run.endScreen, 27, 70, 7),
             ' ' + std::to_string(c.bonus) + std::string(6 - std::to_string(c.bonus).size(), ' '));
   EXPECT_EQ(run.g.s.bonus, c.bonus);
-  EXPECT_EQ(run.player.score, 1000 + c.bonus);
+  EXPECT_EQ(run.player.score,
+            std::min<long long>(static_cast<long long>(c.score) + c.bonus, INT_MAX));
   EXPECT_EQ(run.AllTunes(), 0);  // a win plays no tune
   EXPECT_EQ(run.log, (std::vector<std::string>{"save", "go on"}));
 }
@@ -84,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WinCase{"red spots after 12 s at difficulty 5", 9, 5, 12.9, 12, 8100},
                       WinCase{"one second left at difficulty 1", 9, 1, 29.7, 29, 90},
                       WinCase{"multi-function boxes, 45 s, at difficulty 3", 16, 3, 41.0, 40,
-                              1350}),
+                              1350},
+                      WinCase{"a bonus past the top of int stops there", 9, 5, 12.9, 12, 8100,
+                              INT_MAX - 8099}),
     test::CaseName());
 
 struct HoldCase {
