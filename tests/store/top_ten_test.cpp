@@ -256,12 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTopTen{"a name line of 10,000 characters is cut to a name and read past",
                       "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n", "ANN",
                       50, 3, std::string(15, 'B'), 40},
+        // The longest line read whole is 256 characters; a longer name is cut.
+        DamagedTopTen{"a name line of 256 characters is read whole",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(256, 'B') + "\r\n 40 \r\n", "ANN",
+                      50, 3, std::string(256, 'B'), 40},
+        DamagedTopTen{"a name line of 257 characters is cut to a name",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(257, 'B') + "\r\n 40 \r\n", "ANN",
+                      50, 3, std::string(15, 'B'), 40},
         DamagedTopTen{"a number line of 10,000 characters is read as its number",
                       "ANN\r\n 50" + std::string(10000, ' ') + "x\r\n 3 \r\nBO\r\n 40 \r\n", "ANN",
                       50, 3, "BO", 40},
         DamagedTopTen{"score too long to write back",
                       "ANN\r\n " + std::string(255, '9') + "\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3,
-                      "BO", 40}),
+                      "BO", 40},
+        DamagedTopTen{"score written back on 256 characters",
+                      "ANN\r\n 5" + std::string(253, '0') + "\r\n 3 \r\n", "ANN", 5e253, 3, "", 0},
+        DamagedTopTen{"score written back on 257 characters",
+                      "ANN\r\n 5" + std::string(254, '0') + "\r\n 3 \r\n", "ANN", 0, 3, "", 0}),
     test::CaseName());
 
 // A damaged name at place 2 costs no place when a new entry rewrites the file: it keeps what
