@@ -166,7 +166,7 @@ struct Ending {
   Way way;
   int colour;  // the number run into, or the colour put ahead
   bool collected;
-  bool byClock;  // ended by the time limit
+  bool byClock;       // ended by the time limit
   int score = 50000;  // before the stage
 };
 

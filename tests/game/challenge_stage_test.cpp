@@ -86,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bonus, ChallengeWin,
     ::testing::Values(WinCase{"red spots after 12 s at difficulty 5", 9, 5, 12.9, 12, 8100},
                       WinCase{"one second left at difficulty 1", 9, 1, 29.7, 29, 90},
-                      WinCase{"multi-function boxes, 45 s, at difficulty 3", 16, 3, 41.0, 40,
-                              1350},
+                      WinCase{"multi-function boxes, 45 s, at difficulty 3", 16, 3, 41.0, 40, 1350},
                       WinCase{"a bonus past the top of int stops there", 9, 5, 12.9, 12, 8100,
                               INT_MAX - 8099}),
     test::CaseName());

@@ -238,12 +238,14 @@ INSTANTIATE_TEST_SUITE_P(
                 WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 2,
                               Padded(test::Num(SamplePlayer(2).level), 257)),
                 1, false},
-        Damaged{"a value written back on 256 characters is held",
-                WithValueLine(Line(" 2 ") + Games(2), 1 + 1 + 17, "." + std::string(252, '0') + "1"),
-                2, true},
-        Damaged{"a value written back on 257 characters is not",
-                WithValueLine(Line(" 2 ") + Games(2), 1 + 1 + 17, "." + std::string(253, '0') + "1"),
-                0, false},
+        Damaged{
+            "a value written back on 256 characters is held",
+            WithValueLine(Line(" 2 ") + Games(2), 1 + 1 + 17, "." + std::string(252, '0') + "1"), 2,
+            true},
+        Damaged{
+            "a value written back on 257 characters is not",
+            WithValueLine(Line(" 2 ") + Games(2), 1 + 1 + 17, "." + std::string(253, '0') + "1"), 0,
+            false},
         Damaged{
             "a line of 10,000 characters ends the file",
             WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1, "Game 2" + std::string(10000, 'x')),
