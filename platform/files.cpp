@@ -115,8 +115,9 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
   if (fd < 0) return false;
 
   bool ok = !Fails(FileOp::kWrite, temp) && WriteAll(fd, w.Contents());
-  // The data must be on disk before the name points at it, or a crash could leave an
-  // empty file under the old name.
+  // The data must be on disk before the name points at it, or a power loss could leave an
+  // empty file under the old name. No test can show it: a killed process loses nothing it
+  // has written, only the machine going down does.
   ok = ok && !Fails(FileOp::kFlush, temp) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || Fails(FileOp::kClose, temp)) ok = false;
   ok = ok && !Fails(FileOp::kRename, temp) &&

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -165,18 +166,20 @@ struct Ending {
   Way way;
   int colour;  // the number run into, or the colour put ahead
   bool collected;
-  bool byClock;  // ended by the time limit
+  bool byClock;       // ended by the time limit
+  int score = 50000;  // before the stage
 };
 
 class BonusEnding : public ::testing::TestWithParam<Ending> {};
 
-// A player at level 40 goes on at 41 however the stage ends, with the bonus it gave.
+// A player at level 40 goes on at 41 however the stage ends, with the bonus it gave, as far as
+// a score can go.
 TEST_P(BonusEnding, LevelUpScoreAndBonusAndAClearScreen) {
   const Ending& c = GetParam();
   constexpr double kSeed = 11;
   Harness h;
   PlayerRecord& p = StagePlayer(h, 40, kSeed, 5);
-  p.score = 50000;
+  p.score = c.score;
   GameState& s = h.g.s;
   StageLook look(h);
   std::optional<ShownNumber> number;
@@ -244,7 +247,7 @@ TEST_P(BonusEnding, LevelUpScoreAndBonusAndAClearScreen) {
   EXPECT_NEAR(h.g.clock.Model() - look.seenAt[end], 4.0, 0.01);
   EXPECT_EQ(h.g.keyboard.Queued(), 0u);
   EXPECT_EQ(p.level, 41);
-  EXPECT_EQ(p.score, 50000 + bonus);
+  EXPECT_EQ(p.score, std::min<long long>(static_cast<long long>(c.score) + bonus, INT_MAX));
   EXPECT_EQ(p.lives, 3);
   EXPECT_EQ(s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight, 0);
   const Screen px = h.Pixels();
@@ -256,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, BonusEnding,
     ::testing::Values(
         Ending{"a glyph pixel collects its number", Way::kGlyph, 6, true, false},
+        Ending{"a bonus past the top of int stops there", Way::kGlyph, 6, true, false,
+               INT_MAX - 99},
         Ending{"colour 2 ahead ends it with nothing", Way::kColourAhead, 2, true, false},
         Ending{"colour 11 ahead likewise", Way::kColourAhead, 11, true, false},
         Ending{"the tail only stops the snake", Way::kColourAhead, 14, false, true},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,17 +50,18 @@ struct WinCase {
   double keyAt;  // when the snake is sent up into the window
   int elapsed;
   int bonus;
+  int score = 1000;  // before the stage
 };
 
 class ChallengeWin : public ::testing::TestWithParam<WinCase> {};
 
 // The snake stands in the corridor just under the window, turned away from it, until the key
 // sends it up. The clock counts a second at every nineteenth tick of 1/18.2 s, so the elapsed
-// seconds are those of the last count before the key.
+// seconds are those of the last count before the key. The score stops at the top of int.
 TEST_P(ChallengeWin, TheBonusIsTheSecondsLeftTimesDifficultyTimesNinetyAddedToTheScore) {
   const WinCase& c = GetParam();
   ChallengeRun run(c.theme, 7, c.difficulty);
-  run.player.score = 1000;
+  run.player.score = c.score;
   run.atStart = [&] {
     run.Head(325, 3, -1, 0);
     run.Pixel(317, 3);
@@ -74,7 +76,8 @@ TEST_P(ChallengeWin, TheBonusIsTheSecondsLeftTimesDifficultyTimesNinetyAddedToTh
   EXPECT_EQ(RowOf(run.endScreen, 27, 70, 7),
             ' ' + std::to_string(c.bonus) + std::string(6 - std::to_string(c.bonus).size(), ' '));
   EXPECT_EQ(run.g.s.bonus, c.bonus);
-  EXPECT_EQ(run.player.score, 1000 + c.bonus);
+  EXPECT_EQ(run.player.score,
+            std::min<long long>(static_cast<long long>(c.score) + c.bonus, INT_MAX));
   EXPECT_EQ(run.AllTunes(), 0);  // a win plays no tune
   EXPECT_EQ(run.log, (std::vector<std::string>{"save", "go on"}));
 }
@@ -83,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
     Bonus, ChallengeWin,
     ::testing::Values(WinCase{"red spots after 12 s at difficulty 5", 9, 5, 12.9, 12, 8100},
                       WinCase{"one second left at difficulty 1", 9, 1, 29.7, 29, 90},
-                      WinCase{"multi-function boxes, 45 s, at difficulty 3", 16, 3, 41.0, 40,
-                              1350}),
+                      WinCase{"multi-function boxes, 45 s, at difficulty 3", 16, 3, 41.0, 40, 1350},
+                      WinCase{"a bonus past the top of int stops there", 9, 5, 12.9, 12, 8100,
+                              INT_MAX - 8099}),
     test::CaseName());
 
 struct HoldCase {
@@ -954,6 +958,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The intermission
 
+// The pixels lit outside text row 27, where the continue question stands alone.
+int LitBesideRow27(const Screen& px) {
+  const int top = 16 * 26;
+  int lit = 0;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      lit += (y < top || y >= top + 16) && PixelOf(px, x, y) != 0;
+  return lit;
+}
+
 // A stage lost at its first stop by a player of 5000 points, who places second in the top
 // ten.
 void LoseAtOnce(ChallengeRun& run) {
@@ -1034,18 +1048,51 @@ TEST(Intermission, AScoreWithoutAPlaceLeavesOnlyTheContinueQuestion) {
   ASSERT_EQ(run.Play(), Ended::kReturned);
   EXPECT_EQ(run.log, (std::vector<std::string>{"save", "go on"}));
   const Screen& px = run.screens.at("go on");
-  const int top = 16 * 26;  // row 27
-  int lit = 0;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x)
-      lit += (y < top || y >= top + 16) && PixelOf(px, x, y) != 0;
-  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(LitBesideRow27(px), 0);
   EXPECT_EQ(RowOf(px, 27), std::string(15, ' ') +
                                "Would you like to continue your game?   (Y or N)" +
                                std::string(17, ' '));
   EXPECT_EQ(run.g.s.lastTopTenScore[1], 5000);
   EXPECT_EQ(run.FileText(kTopTenFile), full);
 }
+
+struct TenthCase {
+  const char* what;
+  int tenth;  // the score of place 10; places 1 to 9 hold 90000
+  bool placed;
+};
+
+class TenthPlace : public ::testing::TestWithParam<TenthCase> {};
+
+// The score of 5000 against the last place of a full table: only above it does the notice
+// come, with the name entry that writes it into place 10.
+TEST_P(TenthPlace, OnlyAScoreAboveTheLastPlaceIsNoticedAndEntered) {
+  const TenthCase& c = GetParam();
+  ChallengeRun run(9);
+  LoseAtOnce(run);
+  std::vector<Place> places(9, Place{"Max", 90000, 40});
+  places.push_back({"Lea", c.tenth, 3});
+  run.WriteFile(kTopTenFile, test::TopTenText(places));
+  run.Answer("save", test::kSaveQuestion, {"x"});
+  ASSERT_EQ(run.Play(), Ended::kReturned);
+  std::vector<std::string> expected{"save"};
+  if (c.placed) {
+    expected.push_back("name");
+    EXPECT_EQ(RowOf(run.screens.at("name"), 5, 25, 29), "Your current score places you");
+    places.back() = {"Ada", 5000, 10};
+  } else {
+    EXPECT_EQ(LitBesideRow27(run.screens.at("go on")), 0);  // no notice, no table
+  }
+  expected.push_back("go on");
+  EXPECT_EQ(run.log, expected);
+  EXPECT_EQ(run.FileText(kTopTenFile), test::TopTenText(places));
+  EXPECT_EQ(run.g.s.lastTopTenScore[1], 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, TenthPlace,
+                         ::testing::Values(TenthCase{"one point above place 10", 4999, true},
+                                           TenthCase{"equal to place 10", 5000, false}),
+                         test::CaseName());
 
 struct OfferedCase {
   const char* what;
@@ -1066,12 +1113,7 @@ TEST_P(ScoreOffered, NoHigherThanTheLastOfferedIsNotOfferedAgain) {
   ASSERT_EQ(run.Play(), Ended::kReturned);
   EXPECT_EQ(run.log, (std::vector<std::string>{"save", "go on"}));
   const Screen& px = run.screens.at("go on");
-  const int top = 16 * 26;  // row 27
-  int lit = 0;
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x)
-      lit += (y < top || y >= top + 16) && PixelOf(px, x, y) != 0;
-  EXPECT_EQ(lit, 0);
+  EXPECT_EQ(LitBesideRow27(px), 0);
   EXPECT_EQ(run.g.s.lastTopTenScore[1], c.lastOffered);
   EXPECT_EQ(run.FileText(kTopTenFile), table);
 }

@@ -60,6 +60,23 @@ TEST_P(FileFaults, FileIsOldOrNewAndFailureIsShown) {
   }
 }
 
+// A save killed after writing its temporary file and before the rename leaves that file
+// behind, longer than what the next rewrite writes: none of it may stay at the end of the
+// new file, or it no longer reads back whole and no later save is let through.
+TEST_P(FileFaults, AStaleLongerTemporaryFileLeavesNoTail) {
+  const Faulted& c = GetParam();
+  Harness h;
+  h.WriteFile(c.file, c.before);
+  h.WriteFile(c.temp, c.before + c.after);
+  h.g.s.currentPlayer = 1;
+  h.g.s.players[1] = SamplePlayer(50);
+  c.script(h);
+  ASSERT_EQ(h.Run(c.run), Ended::kReturned);
+  EXPECT_EQ(h.FileText(c.file), c.after);
+  EXPECT_FALSE(h.FileExists(c.temp));
+  EXPECT_EQ(h.Row(30), std::string(80, ' '));
+}
+
 const std::vector<test::Saved> kThree = SampleGames(3);
 
 INSTANTIATE_TEST_SUITE_P(

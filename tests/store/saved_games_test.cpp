@@ -145,6 +145,11 @@ std::string WithValueLine(std::string file, int lineNo, const std::string& text)
   return file.replace(at, end - at, text);
 }
 
+// `text` with spaces after it up to `width` characters.
+std::string Padded(const std::string& text, std::size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
 class SavedGamesDamaged : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(SavedGamesDamaged, ListsWhatCanBeReadAndKeepsTheRest) {
@@ -223,6 +228,24 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"a long line after the last record",
                 Line(" 1 ") + Games(1) + Line(std::string(300, 'x')), 1, false},
         Damaged{"nothing but a long line", Line(std::string(300, 'x')), 0, false},
+        // The longest line read is 256 characters, and so is the longest a value may be
+        // written back on.
+        Damaged{"a value line of 256 characters is read",
+                WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 2,
+                              Padded(test::Num(SamplePlayer(2).level), 256)),
+                2, true},
+        Damaged{"a value line of 257 characters ends the file",
+                WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 2,
+                              Padded(test::Num(SamplePlayer(2).level), 257)),
+                1, false},
+        Damaged{
+            "a value written back on 256 characters is held",
+            WithValueLine(Line(" 2 ") + Games(2), 1 + 1 + 17, "." + std::string(252, '0') + "1"), 2,
+            true},
+        Damaged{
+            "a value written back on 257 characters is not",
+            WithValueLine(Line(" 2 ") + Games(2), 1 + 1 + 17, "." + std::string(253, '0') + "1"), 0,
+            false},
         Damaged{
             "a line of 10,000 characters ends the file",
             WithValueLine(Line(" 2 ") + Games(2), 1 + 31 + 1, "Game 2" + std::string(10000, 'x')),
@@ -238,7 +261,7 @@ struct Loaded {
 };
 
 TEST(SavedGames, LoadingBringsEachSlotIntoItsRange) {
-  const Loaded cases[] = {
+  std::vector<Loaded> cases = {
       {1, " 0 ", 1},
       {1, "-5 ", 1},
       {1, " 9999 ", 9999},
@@ -287,6 +310,13 @@ TEST(SavedGames, LoadingBringsEachSlotIntoItsRange) {
       {29, "-1000000000 ", 0},
       {30, " 2147483646 ", 2147483646},
   };
+  // Every challenge flag, the first and the last too, is 0 or 1 once loaded.
+  for (int slot = 9; slot <= 16; ++slot) {
+    for (const auto& [text, loaded] : std::vector<std::pair<std::string, double>>{
+             {" 0 ", 0}, {" 1 ", 1}, {" 2 ", 1}, {"-1 ", 1}}) {
+      cases.push_back({slot, text, loaded});
+    }
+  }
   const PlayerRecord sane = SamplePlayer(1);
   for (const Loaded& c : cases) {
     SCOPED_TRACE("slot " + std::to_string(c.slot) + ":" + c.text);

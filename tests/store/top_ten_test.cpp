@@ -66,10 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
             "equal to place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 100, 11},
         InsertCase{
             "just above place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 101, 10},
+        InsertCase{"below place 10", {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 99, 11},
         InsertCase{"equal to place 3, above place 4", {9000, 7000, 5000, 4000}, 5000, 4},
         InsertCase{"equal to place 1", {9000, 7000}, 9000, 2},
         InsertCase{"above place 1", {9000, 7000}, 9001, 1}),
     test::CaseName());
+
+// The same cases on the game-over screen: a place, the last one included, asks for the name
+// and rewrites the file; no place asks for nothing and leaves the file alone.
+TEST_P(TopTenInsert, TheScreenAsksForANameExactlyWhenTheScoreTakesAPlace) {
+  const InsertCase& c = GetParam();
+  Harness h;
+  const std::string before = TopTenText(ScoresOnly(c.table));
+  h.WriteFile(kTopTenFile, before);
+  SetPlayer(h, 1, c.score, 33);
+  if (c.place <= 10) h.backend.TypeText("NEW\r");
+  ASSERT_EQ(h.Run(TopTenScreen), Ended::kReturned);
+  EXPECT_TRUE(h.backend.ScriptDone());
+  if (c.place > 10) {
+    EXPECT_EQ(h.Row(25), std::string(80, ' '));
+    EXPECT_EQ(h.FileText(kTopTenFile), before);
+    return;
+  }
+  std::vector<Place> after = ScoresOnly(c.table);
+  after.resize(10, Place{"", 0, 0});
+  after.insert(after.begin() + (c.place - 1), Place{"NEW", c.score, 33});
+  after.resize(10);
+  EXPECT_EQ(h.FileText(kTopTenFile), TopTenText(after));
+  EXPECT_EQ(h.Row(c.place + 12, 25, 4), "NEW ");
+}
 
 TEST(TopTen, InsertionShiftsTheLowerPlacesAndDropsPlaceTen) {
   Harness h;
@@ -231,12 +256,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedTopTen{"a name line of 10,000 characters is cut to a name and read past",
                       "ANN\r\n 50 \r\n 3 \r\n" + std::string(10000, 'B') + "\r\n 40 \r\n", "ANN",
                       50, 3, std::string(15, 'B'), 40},
+        // The longest line read whole is 256 characters; a longer name is cut.
+        DamagedTopTen{"a name line of 256 characters is read whole",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(256, 'B') + "\r\n 40 \r\n", "ANN", 50,
+                      3, std::string(256, 'B'), 40},
+        DamagedTopTen{"a name line of 257 characters is cut to a name",
+                      "ANN\r\n 50 \r\n 3 \r\n" + std::string(257, 'B') + "\r\n 40 \r\n", "ANN", 50,
+                      3, std::string(15, 'B'), 40},
         DamagedTopTen{"a number line of 10,000 characters is read as its number",
                       "ANN\r\n 50" + std::string(10000, ' ') + "x\r\n 3 \r\nBO\r\n 40 \r\n", "ANN",
                       50, 3, "BO", 40},
         DamagedTopTen{"score too long to write back",
                       "ANN\r\n " + std::string(255, '9') + "\r\n 3 \r\nBO\r\n 40 \r\n", "ANN", 0, 3,
-                      "BO", 40}),
+                      "BO", 40},
+        DamagedTopTen{"score written back on 256 characters",
+                      "ANN\r\n 5" + std::string(253, '0') + "\r\n 3 \r\n", "ANN", 5e253, 3, "", 0},
+        DamagedTopTen{"score written back on 257 characters",
+                      "ANN\r\n 5" + std::string(254, '0') + "\r\n 3 \r\n", "ANN", 0, 3, "", 0}),
     test::CaseName());
 
 // A damaged name at place 2 costs no place when a new entry rewrites the file: it keeps what
