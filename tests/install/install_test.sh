@@ -21,12 +21,9 @@ rm -f "$prefix.log"
 expected="bin/kelmo
 share/applications/kelmo.desktop
 share/doc/kelmo/LICENSE
-share/doc/kelmo/README.md
+share/doc/kelmo/README
 share/man/man6/kelmo.6
 share/metainfo/io.github.kelmo.kelmo.metainfo.xml"
-for picture in challenge how-to-play level title top-ten; do
-  expected+=$'\n'"share/doc/kelmo/doc/images/$picture.png"
-done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/kelmo.png"
 done
