@@ -55,7 +55,8 @@ if [ "$help_options" != "$page_options" ]; then
   fail "the manual page's options differ from --help's:"
   diff <(echo "$help_options") <(echo "$page_options")
 fi
-for section in NAME SYNOPSIS DESCRIPTION 'HOW TO PLAY' OPTIONS KEYS FILES 'EXIT STATUS' EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION 'HOW TO PLAY' OPTIONS KEYS FILES ENVIRONMENT 'EXIT STATUS' \
+               EXAMPLES; do
   grep -qx "$section" <<<"$page" || fail "the manual page has no $section section"
 done
 for word in tolva.fil tolvatt.dat 'Print Screen' F11; do
