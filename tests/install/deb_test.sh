@@ -29,9 +29,11 @@ configure() { # DIR [MAINTAINER]
     -DKELMO_FONT_FILE="$font" -DKELMO_TESTS=OFF -DKELMO_MAINTAINER= &&
     cmake --build "$1" -j4 --target kelmo kelmo_install_files
 }
-package() { # DIR: makes DIR/kelmo_VERSION_ARCH.deb
+# cpack writes the ar members with the modes of the umask: packaged under the umask 022 that
+# dpkg-buildpackage sets, unless told otherwise.
+package() { # DIR [UMASK]: makes DIR/kelmo_VERSION_ARCH.deb
   rm -f "$1"/kelmo_*.deb
-  (cd "$1" && env -u SOURCE_DATE_EPOCH cpack -G DEB)
+  (umask "${2:-022}" && cd "$1" && env -u SOURCE_DATE_EPOCH cpack -G DEB)
 }
 run() { # DIR COMMAND...: the output in DIR.log, shown when the command fails
   local log=$1.log
@@ -174,9 +176,8 @@ if grep -E '^[A-Z]: ' "$build.log" | grep -vxF "$held_out"; then
   fail "lintian: the findings above"
 fi
 
-# The same commit built again elsewhere, under umask 077 and another time zone and locale,
-# packaged under the umask 022 that dpkg-buildpackage sets (cpack writes the ar members with
-# the umask's modes): the same bytes.
+# The same commit built again elsewhere, under umask 077 and another time zone and locale:
+# the same bytes.
 if ! (umask 077; export TZ=Pacific/Kiritimati LC_ALL=C; run "$again" configure "$again"); then
   echo "FAIL: the second release build"; exit 1
 fi
@@ -193,7 +194,7 @@ fi
 # changelog's date, the maintainer in the control file and the changelog, every directory 755.
 maintainer="KELMO test build <kelmo-test@localhost>"
 if ! run "$again" configure "$again" "$maintainer" ||
-   ! (umask 077; export GIT_DIR=/nonexistent; run "$again" package "$again"); then
+   ! (export GIT_DIR=/nonexistent; run "$again" package "$again" 077); then
   echo "FAIL: the package with KELMO_MAINTAINER, outside git"; exit 1
 fi
 check_contents "$again/${deb##*/}" "$changelog_epoch"
