@@ -21,12 +21,9 @@ rm -f "$prefix.log"
 expected="bin/kelmo
 share/applications/kelmo.desktop
 share/doc/kelmo/LICENSE
-share/doc/kelmo/README.md
+share/doc/kelmo/README
 share/man/man6/kelmo.6
 share/metainfo/io.github.kelmo.kelmo.metainfo.xml"
-for picture in challenge how-to-play level title top-ten; do
-  expected+=$'\n'"share/doc/kelmo/doc/images/$picture.png"
-done
 for size in 16 22 24 32 48 64 128 256; do
   expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/kelmo.png"
 done
@@ -58,7 +55,8 @@ if [ "$help_options" != "$page_options" ]; then
   fail "the manual page's options differ from --help's:"
   diff <(echo "$help_options") <(echo "$page_options")
 fi
-for section in NAME SYNOPSIS DESCRIPTION 'HOW TO PLAY' OPTIONS KEYS FILES 'EXIT STATUS' EXAMPLES; do
+for section in NAME SYNOPSIS DESCRIPTION 'HOW TO PLAY' OPTIONS KEYS FILES ENVIRONMENT 'EXIT STATUS' \
+               EXAMPLES; do
   grep -qx "$section" <<<"$page" || fail "the manual page has no $section section"
 done
 for word in tolva.fil tolvatt.dat 'Print Screen' F11; do
