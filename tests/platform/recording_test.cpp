@@ -166,7 +166,7 @@ TEST(RecordingText, CutShortIsReadUpToItsCut) {
     ASSERT_EQ(read.error, "");
     EXPECT_FALSE(read.recording.end);
     ASSERT_EQ(read.recording.events.size(), 3u);
-    EXPECT_EQ(read.recording.LastTime(), 1);
+    EXPECT_EQ(read.tally.lastTime, 1);
     EXPECT_EQ(read.recording.files[0].bytes, "0\r\n");
     EXPECT_EQ(read.recording.files[1].bytes, std::nullopt);
   }

@@ -250,9 +250,10 @@ TEST(ReplayOtherwise, SaysSoWithANonZeroStatus) {
     std::string& end = damaged.back();
     std::size_t at = 0;
     for (std::size_t i = 0; i < c.field; ++i) at = end.find(' ', at) + 1;
-    // A later end time; elsewhere one digit changed, the number keeping its length.
+    // A later end time (written as the writer writes it); elsewhere one digit changed, the
+    // number keeping its length.
     if (c.field == 1) {
-      end.insert(at, "9");
+      end.replace(at, end.find(' ', at) - at, "999");
     } else {
       end[at] = end[at] == '1' ? '2' : '1';
     }
