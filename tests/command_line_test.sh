@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program's command line as a player meets it: --help and --version, a wrong command line
 # of each kind refused with a short usage and status 2, and a data directory that cannot be
-# made refused with one line and status 1. No display is reachable, so an attempt to open the
-# window would show up as a display error instead.
+# made refused with one line and status 1; a replay from a pipe. No display is reachable, so an
+# attempt to open the window would show up as a display error instead.
 # usage: command_line_test.sh KELMO
 set -u
 kelmo=$(realpath "$1")
@@ -66,6 +66,14 @@ for how in "--dir a-file/kelmo" "--user-dir"; do
     fail "kelmo $how: not one line naming the directory:$(printf '\n'; cat err.txt)"
   echo "ok, $how: $(cat err.txt)"
 done
+
+# A replay reads its recording twice (checked whole, then played): one from a pipe as well.
+# The recording ends after its files: played to one heartbeat past them, then cut short.
+printf 'kelmo recording 1\norigin 0\nfile tolva.fil -\nfile tolvatt.dat -\n' >start.rec
+run --replay <(cat start.rec) --headless
+[ "$status" -eq 1 ] && [ "$(cat err.txt)" = "kelmo: the recording was cut short at 0 s" ] ||
+  fail "a recording from a pipe: status $status:$(printf '\n'; cat err.txt)"
+echo "ok, a recording from a pipe: $(cat err.txt)"
 
 [ "$failed" -eq 0 ] && echo PASS
 exit "$failed"
