@@ -1,9 +1,15 @@
 // Replays and recordings: how many modelled seconds a headless replay plays per real second
-// (each stored recording, replayed as `kelmo --replay FILE --headless` does), and how large a
-// recording grows per modelled minute of play with a key pressed every quarter second.
-// replay_bench [replays of each stored recording] [modelled minutes recorded]
+// (each stored recording, replayed as `kelmo --replay FILE --headless` does), how large a
+// recording grows per modelled minute of play with a key pressed every quarter second, and the
+// peak memory and time of the program itself replaying each stored recording and the largest
+// recording the bounds allow.
+// replay_bench [replays of each stored recording] [modelled minutes recorded] [program]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/recorder.h"
@@ -126,12 +133,143 @@ void RecordingSize(int minutes) {
       text.size(), model / 60, header, perMinute, perMinute * 60);
 }
 
+// Types the next key of a practice game started, steered and conceded over and over, once a
+// millisecond of modelled time has passed since the last; the run is closed, as its window
+// would be, once the recording holds `most` bytes.
+class Typist : public Backend {
+ public:
+  Typist(const std::uintmax_t& written, std::uintmax_t most) : written_(written), most_(most) {}
+  double Advance(double model, Platform& /*p*/) override {
+    if (written_ >= most_) throw ProgramExit{0};
+    return model;
+  }
+  void WantKey(double model, Platform& p) override {
+    if (model < next_) return;
+    p.keyboard.Press(kCycle[presses_++ % kCycle.size()]);
+    next_ = model + 0.001;
+  }
+
+ private:
+  inline static const std::vector<std::string> kCycle = {
+      "c", keys::kUp, keys::kLeft, keys::kDown, keys::kRight, " ", "c", " "};
+  const std::uintmax_t& written_;
+  std::uintmax_t most_;
+  std::size_t presses_ = 0;
+  double next_ = 0;
+};
+
+// The largest recording the bounds allow: both files of the largest size (a top ten and a
+// saved game, and lines after them), then keys until the recording is 64 MiB less the room its
+// last lines need.
+bool MakeLargest(const fs::path& file, const fs::path& dir) {
+  const fs::path expected = fs::path(KELMO_REPLAY_DIR) / "expected" / "top_ten";
+  for (const std::string& name : CarriedFiles()) {
+    std::ifstream in(expected / name, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    while (bytes.size() < Files::kMostBytesRead) bytes += "padding\r\n";
+    bytes.resize(Files::kMostBytesRead);
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  std::ofstream out(file, std::ios::binary);
+  std::uintmax_t written = 0;
+  Typist typist(written, recording::kMostBytes - 4096);
+  Recorder recorder(
+      typist,
+      [&](std::string_view lines) {
+        out << lines;
+        written += lines.size();
+      },
+      dir, CarriedFiles());
+  Platform p(recorder, dir);
+  Game g(p);
+  std::string failure;
+  const int status = PlayToEnd(g, failure);
+  recorder.End(p, status);
+  out.close();
+  std::printf("largest recording: %ju bytes, %.0f modelled s\n", written, p.clock.Model());
+  return out && failure.empty();
+}
+
+struct Measured {
+  int status = -1;
+  double seconds = 0;
+  long peakKb = 0;
+};
+
+// The program replaying `recording` headless, in a process of its own: its exit status, wall
+// time and peak resident memory. Run from a fresh copy of this benchmark (--measure), small:
+// a child's peak counts the memory of the process it was forked from until it runs the
+// program.
+Measured RunReplay(const std::string& program, const fs::path& recording) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::execl("/proc/self/exe", "replay_bench", "--measure", program.c_str(), recording.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  Measured m;
+  if (std::sscanf(said.c_str(), "%d %lf %ld", &m.status, &m.seconds, &m.peakKb) != 3) m.status = -1;
+  return m;
+}
+
+// The --measure side: runs the program and prints what RunReplay reads.
+int Measure(const char* program, const char* recording) {
+  const auto wall0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(program, program, "--replay", recording, "--headless", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &raw, 0, &usage) != pid) return 1;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  std::printf("%d %.6f %ld\n", WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, seconds, usage.ru_maxrss);
+  return 0;
+}
+
+bool ReplayMemory(const std::string& program) {
+  std::vector<fs::path> recordings;
+  for (const auto& entry : fs::directory_iterator(fs::path(KELMO_REPLAY_DIR) / "recordings"))
+    recordings.push_back(entry.path());
+  std::sort(recordings.begin(), recordings.end());
+  Dir dir;
+  const fs::path largest = dir.path / "largest.rec";
+  fs::create_directories(dir.path / "files");
+  if (!MakeLargest(largest, dir.path / "files")) return false;
+  recordings.push_back(largest);
+  for (const fs::path& recording : recordings) {
+    const Measured m = RunReplay(program, recording);
+    std::printf("%-20s %9ju bytes: status %d, %7.3f s, peak resident %6.1f MB\n",
+                recording.stem().c_str(), fs::file_size(recording), m.status, m.seconds,
+                static_cast<double>(m.peakKb) / 1000);
+    if (m.status != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--measure") return Measure(argv[2], argv[3]);
   const int times = argc > 1 ? std::atoi(argv[1]) : 20;
   const int minutes = argc > 2 ? std::atoi(argv[2]) : 10;
+  const std::string program = argc > 3 ? argv[3] : KELMO_BINARY;
   if (!ReplaySpeed(times)) return 1;
   RecordingSize(minutes);
-  return 0;
+  return ReplayMemory(program) ? 0 : 1;
 }
