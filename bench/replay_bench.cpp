@@ -3,7 +3,8 @@
 // recording grows per modelled minute of play with a key pressed every quarter second, and the
 // peak memory and time of the program itself replaying each stored recording and the largest
 // recording the bounds allow.
-// replay_bench [replays of each stored recording] [modelled minutes recorded] [program]
+// replay_bench [replays of each stored recording] [modelled minutes recorded] [program
+//   [directory for the largest recordings]]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,7 +37,9 @@ namespace fs = std::filesystem;
 // A fresh directory for one run's files.
 struct Dir {
   Dir() {
-    path = fs::temp_directory_path() / ("kelmo-replay-bench-" + std::to_string(::getpid()));
+    static int made = 0;
+    path = fs::temp_directory_path() /
+           ("kelmo-replay-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -158,18 +161,26 @@ class Typist : public Backend {
   double next_ = 0;
 };
 
-// The largest recording the bounds allow: both files of the largest size (a top ten and a
-// saved game, and lines after them), then keys until the recording is 64 MiB less the room its
-// last lines need.
-bool MakeLargest(const fs::path& file, const fs::path& dir) {
+// Both files at the largest size the bounds allow: a top ten and a saved game, and lines
+// after them.
+std::vector<recording::CarriedFile> LargestFiles() {
   const fs::path expected = fs::path(KELMO_REPLAY_DIR) / "expected" / "top_ten";
+  std::vector<recording::CarriedFile> files;
   for (const std::string& name : CarriedFiles()) {
     std::ifstream in(expected / name, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), {}};
     while (bytes.size() < Files::kMostBytesRead) bytes += "padding\r\n";
     bytes.resize(Files::kMostBytesRead);
-    std::ofstream(dir / name, std::ios::binary) << bytes;
+    files.push_back({name, bytes});
   }
+  return files;
+}
+
+// The longest recording the bounds allow: the largest files, then a game played with keys
+// until the recording is 64 MiB less the room its last lines need.
+bool MakeLongest(const fs::path& file) {
+  Dir dir;
+  for (const auto& f : LargestFiles()) std::ofstream(dir.path / f.name, std::ios::binary) << *f.bytes;
   std::ofstream out(file, std::ios::binary);
   std::uintmax_t written = 0;
   Typist typist(written, recording::kMostBytes - 4096);
@@ -179,15 +190,26 @@ bool MakeLargest(const fs::path& file, const fs::path& dir) {
         out << lines;
         written += lines.size();
       },
-      dir, CarriedFiles());
-  Platform p(recorder, dir);
+      dir.path, CarriedFiles());
+  Platform p(recorder, dir.path);
   Game g(p);
   std::string failure;
   const int status = PlayToEnd(g, failure);
   recorder.End(p, status);
   out.close();
-  std::printf("largest recording: %ju bytes, %.0f modelled s\n", written, p.clock.Model());
   return out && failure.empty();
+}
+
+// The one with the most events: the largest files, then 64 MiB of the shortest key lines, all
+// typed into the first wait for a key; it ends there, cut short.
+bool MakeDensest(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  std::string text = recording::HeaderText(0, LargestFiles());
+  constexpr std::string_view kKey = "W 0 0 c\n";
+  while (text.size() + kKey.size() <= recording::kMostBytes) text += kKey;
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
 }
 
 struct Measured {
@@ -230,6 +252,7 @@ int Measure(const char* program, const char* recording) {
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
+    ::dup2(null, 2);
     ::execl(program, program, "--replay", recording, "--headless", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -242,22 +265,29 @@ int Measure(const char* program, const char* recording) {
   return 0;
 }
 
-bool ReplayMemory(const std::string& program) {
-  std::vector<fs::path> recordings;
+// Each stored recording, and the largest two the bounds allow, made in `made` unless there.
+bool ReplayMemory(const std::string& program, const fs::path& made) {
+  struct Case {
+    fs::path recording;
+    int status;  // of a replay as the recording says
+  };
+  std::vector<Case> cases;
   for (const auto& entry : fs::directory_iterator(fs::path(KELMO_REPLAY_DIR) / "recordings"))
-    recordings.push_back(entry.path());
-  std::sort(recordings.begin(), recordings.end());
-  Dir dir;
-  const fs::path largest = dir.path / "largest.rec";
-  fs::create_directories(dir.path / "files");
-  if (!MakeLargest(largest, dir.path / "files")) return false;
-  recordings.push_back(largest);
-  for (const fs::path& recording : recordings) {
-    const Measured m = RunReplay(program, recording);
-    std::printf("%-20s %9ju bytes: status %d, %7.3f s, peak resident %6.1f MB\n",
-                recording.stem().c_str(), fs::file_size(recording), m.status, m.seconds,
+    cases.push_back({entry.path(), 0});
+  std::sort(cases.begin(), cases.end(),
+            [](const Case& a, const Case& b) { return a.recording < b.recording; });
+  fs::create_directories(made);
+  const fs::path longest = made / "longest.rec", densest = made / "densest.rec";
+  if (!fs::exists(longest) && !MakeLongest(longest)) return false;
+  if (!fs::exists(densest) && !MakeDensest(densest)) return false;
+  cases.push_back({longest, 0});
+  cases.push_back({densest, 1});
+  for (const Case& c : cases) {
+    const Measured m = RunReplay(program, c.recording);
+    std::printf("%-16s %9ju bytes: status %d, %7.3f s, peak resident %6.1f MB\n",
+                c.recording.stem().c_str(), fs::file_size(c.recording), m.status, m.seconds,
                 static_cast<double>(m.peakKb) / 1000);
-    if (m.status != 0) return false;
+    if (m.status != c.status) return false;
   }
   return true;
 }
@@ -271,5 +301,8 @@ int main(int argc, char** argv) {
   const std::string program = argc > 3 ? argv[3] : KELMO_BINARY;
   if (!ReplaySpeed(times)) return 1;
   RecordingSize(minutes);
-  return ReplayMemory(program) ? 0 : 1;
+  // The largest recordings take a minute or two to make: kept where a fourth argument says.
+  if (argc > 4) return ReplayMemory(program, argv[4]) ? 0 : 1;
+  const Dir made;
+  return ReplayMemory(program, made.path) ? 0 : 1;
 }
