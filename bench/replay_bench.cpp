@@ -180,7 +180,8 @@ std::vector<recording::CarriedFile> LargestFiles() {
 // until the recording is 64 MiB less the room its last lines need.
 bool MakeLongest(const fs::path& file) {
   Dir dir;
-  for (const auto& f : LargestFiles()) std::ofstream(dir.path / f.name, std::ios::binary) << *f.bytes;
+  for (const auto& f : LargestFiles())
+    std::ofstream(dir.path / f.name, std::ios::binary) << *f.bytes;
   std::ofstream out(file, std::ios::binary);
   std::uintmax_t written = 0;
   Typist typist(written, recording::kMostBytes - 4096);

@@ -297,8 +297,8 @@ bool Reader::Unended(std::string_view line) {
   // Every line but the end line may be cut to another line that parses ("J 1 0 5.25" to
   // "J 1 0 5.2"); the end line's last field is a digest or "-", whole or not there.
   const std::vector<std::string_view> f = Fields(line);
-  const bool wholeEnd = f[0] == "E" && f.size() == 7 + carried_.size() &&
-                        (f.back() == "-" || f.back().size() == 16);
+  const bool wholeEnd =
+      f[0] == "E" && f.size() == 7 + carried_.size() && (f.back() == "-" || f.back().size() == 16);
   // Past the end or over the length it is no cut the writer can leave: read, and refused.
   if (r().end || line.size() > kMostLineBytes || wholeEnd) return Line(line) && Finish(false);
   return Finish(true);

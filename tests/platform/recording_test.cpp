@@ -126,8 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"another version", "kelmo recording 2\norigin 0\n", 1,
                 "a recording of format version 2; this kelmo reads version 1"},
         // A message shows a recording's bytes escaped: none reaches the terminal raw.
-        Refusal{"a version of raw bytes", "kelmo recording 1\x9f\x1b[2J\t\\ 2\n", 1,
-                "a recording of format version 1\\x9f\\x1b[2J\\t\\\\ 2; this kelmo reads version 1"},
+        Refusal{
+            "a version of raw bytes", "kelmo recording 1\x9f\x1b[2J\t\\ 2\n", 1,
+            "a recording of format version 1\\x9f\\x1b[2J\\t\\\\ 2; this kelmo reads version 1"},
         Refusal{"Windows line ends", "kelmo recording 1\r\norigin 0\r\n", 1,
                 "the line ends in CR LF (Windows line ends); a recording's lines end in LF"},
         Refusal{"one line in CR LF", kHead + "A 1 0 a\r\n", 6,

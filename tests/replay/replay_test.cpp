@@ -347,9 +347,9 @@ TEST(ReplayFiles, RefusesADirectoryThatHoldsAnything) {
     const Work w;
     fs::create_directories(held.bytes ? w.dir : w.dir / held.name);
     if (held.bytes) WriteAll(w.dir / held.name, *held.bytes);
-    const Ran run = Kelmo({"--replay", recording.string(), "--dir", w.dir.string(),
-                           "--screenshot", w.shot.string()},
-                          w.cwd, w.tmp);
+    const Ran run = Kelmo(
+        {"--replay", recording.string(), "--dir", w.dir.string(), "--screenshot", w.shot.string()},
+        w.cwd, w.tmp);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kelmo: the directory " + w.dir.string() +
                            " is not empty; a replay puts its copies of the files only in a new "
