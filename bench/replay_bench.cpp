@@ -1,9 +1,16 @@
 // Replays and recordings: how many modelled seconds a headless replay plays per real second
-// (each stored recording, replayed as `kelmo --replay FILE --headless` does), and how large a
-// recording grows per modelled minute of play with a key pressed every quarter second.
-// replay_bench [replays of each stored recording] [modelled minutes recorded]
+// (each stored recording, replayed as `kelmo --replay FILE --headless` does), how large a
+// recording grows per modelled minute of play with a key pressed every quarter second, and the
+// peak memory and time of the program itself replaying each stored recording and the largest
+// recording the bounds allow.
+// replay_bench [replays of each stored recording] [modelled minutes recorded] [program
+//   [directory for the largest recordings]]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/recorder.h"
@@ -29,7 +37,9 @@ namespace fs = std::filesystem;
 // A fresh directory for one run's files.
 struct Dir {
   Dir() {
-    path = fs::temp_directory_path() / ("kelmo-replay-bench-" + std::to_string(::getpid()));
+    static int made = 0;
+    path = fs::temp_directory_path() /
+           ("kelmo-replay-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -126,12 +136,174 @@ void RecordingSize(int minutes) {
       text.size(), model / 60, header, perMinute, perMinute * 60);
 }
 
+// Types the next key of a practice game started, steered and conceded over and over, once a
+// millisecond of modelled time has passed since the last; the run is closed, as its window
+// would be, once the recording holds `most` bytes.
+class Typist : public Backend {
+ public:
+  Typist(const std::uintmax_t& written, std::uintmax_t most) : written_(written), most_(most) {}
+  double Advance(double model, Platform& /*p*/) override {
+    if (written_ >= most_) throw ProgramExit{0};
+    return model;
+  }
+  void WantKey(double model, Platform& p) override {
+    if (model < next_) return;
+    p.keyboard.Press(kCycle[presses_++ % kCycle.size()]);
+    next_ = model + 0.001;
+  }
+
+ private:
+  inline static const std::vector<std::string> kCycle = {
+      "c", keys::kUp, keys::kLeft, keys::kDown, keys::kRight, " ", "c", " "};
+  const std::uintmax_t& written_;
+  std::uintmax_t most_;
+  std::size_t presses_ = 0;
+  double next_ = 0;
+};
+
+// Both files at the largest size the bounds allow: a top ten and a saved game, and lines
+// after them.
+std::vector<recording::CarriedFile> LargestFiles() {
+  const fs::path expected = fs::path(KELMO_REPLAY_DIR) / "expected" / "top_ten";
+  std::vector<recording::CarriedFile> files;
+  for (const std::string& name : CarriedFiles()) {
+    std::ifstream in(expected / name, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    while (bytes.size() < Files::kMostBytesRead) bytes += "padding\r\n";
+    bytes.resize(Files::kMostBytesRead);
+    files.push_back({name, bytes});
+  }
+  return files;
+}
+
+// The longest recording the bounds allow: the largest files, then a game played with keys
+// until the recording is 64 MiB less the room its last lines need.
+bool MakeLongest(const fs::path& file) {
+  Dir dir;
+  for (const auto& f : LargestFiles())
+    std::ofstream(dir.path / f.name, std::ios::binary) << *f.bytes;
+  std::ofstream out(file, std::ios::binary);
+  std::uintmax_t written = 0;
+  Typist typist(written, recording::kMostBytes - 4096);
+  Recorder recorder(
+      typist,
+      [&](std::string_view lines) {
+        out << lines;
+        written += lines.size();
+      },
+      dir.path, CarriedFiles());
+  Platform p(recorder, dir.path);
+  Game g(p);
+  std::string failure;
+  const int status = PlayToEnd(g, failure);
+  recorder.End(p, status);
+  out.close();
+  return out && failure.empty();
+}
+
+// The one with the most events: the largest files, then 64 MiB of the shortest key lines, all
+// typed into the first wait for a key; it ends there, cut short.
+bool MakeDensest(const fs::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  std::string text = recording::HeaderText(0, LargestFiles());
+  constexpr std::string_view kKey = "W 0 0 c\n";
+  while (text.size() + kKey.size() <= recording::kMostBytes) text += kKey;
+  out << text;
+  out.close();
+  return static_cast<bool>(out);
+}
+
+struct Measured {
+  int status = -1;
+  double seconds = 0;
+  long peakKb = 0;
+};
+
+// The program replaying `recording` headless, in a process of its own: its exit status, wall
+// time and peak resident memory. Run from a fresh copy of this benchmark (--measure), small:
+// a child's peak counts the memory of the process it was forked from until it runs the
+// program.
+Measured RunReplay(const std::string& program, const fs::path& recording) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::execl("/proc/self/exe", "replay_bench", "--measure", program.c_str(), recording.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  Measured m;
+  if (std::sscanf(said.c_str(), "%d %lf %ld", &m.status, &m.seconds, &m.peakKb) != 3) m.status = -1;
+  return m;
+}
+
+// The --measure side: runs the program and prints what RunReplay reads.
+int Measure(const char* program, const char* recording) {
+  const auto wall0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(program, program, "--replay", recording, "--headless", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int raw = 0;
+  rusage usage{};
+  if (pid < 0 || ::wait4(pid, &raw, 0, &usage) != pid) return 1;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  std::printf("%d %.6f %ld\n", WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, seconds, usage.ru_maxrss);
+  return 0;
+}
+
+// Each stored recording, and the largest two the bounds allow, made in `made` unless there.
+bool ReplayMemory(const std::string& program, const fs::path& made) {
+  struct Case {
+    fs::path recording;
+    int status;  // of a replay as the recording says
+  };
+  std::vector<Case> cases;
+  for (const auto& entry : fs::directory_iterator(fs::path(KELMO_REPLAY_DIR) / "recordings"))
+    cases.push_back({entry.path(), 0});
+  std::sort(cases.begin(), cases.end(),
+            [](const Case& a, const Case& b) { return a.recording < b.recording; });
+  fs::create_directories(made);
+  const fs::path longest = made / "longest.rec", densest = made / "densest.rec";
+  if (!fs::exists(longest) && !MakeLongest(longest)) return false;
+  if (!fs::exists(densest) && !MakeDensest(densest)) return false;
+  cases.push_back({longest, 0});
+  cases.push_back({densest, 1});
+  for (const Case& c : cases) {
+    const Measured m = RunReplay(program, c.recording);
+    std::printf("%-16s %9ju bytes: status %d, %7.3f s, peak resident %6.1f MB\n",
+                c.recording.stem().c_str(), fs::file_size(c.recording), m.status, m.seconds,
+                static_cast<double>(m.peakKb) / 1000);
+    if (m.status != c.status) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--measure") return Measure(argv[2], argv[3]);
   const int times = argc > 1 ? std::atoi(argv[1]) : 20;
   const int minutes = argc > 2 ? std::atoi(argv[2]) : 10;
+  const std::string program = argc > 3 ? argv[3] : KELMO_BINARY;
   if (!ReplaySpeed(times)) return 1;
   RecordingSize(minutes);
-  return 0;
+  // The largest recordings take a minute or two to make: kept where a fourth argument says.
+  if (argc > 4) return ReplayMemory(program, argv[4]) ? 0 : 1;
+  const Dir made;
+  return ReplayMemory(program, made.path) ? 0 : 1;
 }

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <streambuf>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/video.h"
@@ -20,6 +22,33 @@ namespace {
 constexpr double kMostTime = 1e9;
 constexpr std::uint64_t kMostCount = 1'000'000'000'000;
 constexpr std::string_view kHex = "0123456789abcdef";
+
+void AppendHex(std::string& s, char c) {
+  const auto u = static_cast<unsigned char>(c);
+  s += "\\x";
+  s.push_back(kHex[u >> 4]);
+  s.push_back(kHex[u & 15]);
+}
+
+// Bytes of a recording as a message shows them: printable ASCII as it is, every other byte
+// escaped, so that a damaged recording can neither move the terminal's cursor nor garble it.
+std::string Shown(std::string_view bytes) {
+  std::string s;
+  for (const char c : bytes) {
+    if (c == '\\') {
+      s += "\\\\";
+    } else if (c == '\r') {
+      s += "\\r";
+    } else if (c == '\t') {
+      s += "\\t";
+    } else if (c >= ' ' && c < 127) {
+      s.push_back(c);
+    } else {
+      AppendHex(s, c);
+    }
+  }
+  return s;
+}
 
 std::string HexText(std::uint64_t x) {
   std::string s(16, '0');
@@ -40,7 +69,9 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 std::optional<double> ParseTime(std::string_view s) {
   const std::optional<double> t = ParseExact(s);
-  if (!t || !std::isfinite(*t) || *t < 0 || *t > kMostTime) return std::nullopt;
+  // Each time has one spelling, the writer's: not "04.07", "4.070", "4.07e0" or "-0".
+  if (!t || !std::isfinite(*t) || std::signbit(*t) || *t > kMostTime || TimeText(*t) != s)
+    return std::nullopt;
   return t;
 }
 
@@ -87,15 +118,20 @@ std::optional<std::string> Unescape(std::string_view s) {
 // The reader's state: the header (origin, files), then the events, then the end.
 class Reader {
  public:
-  explicit Reader(const std::vector<std::string>& carried) : carried_(carried) {}
+  Reader(const std::vector<std::string>& carried, bool keepFiles)
+      : carried_(carried), keepFiles_(keepFiles) {}
 
-  // False with `error` set when the line is refused.
+  // False with `error` set when the line is refused. An event line leaves its event in
+  // `event`.
   bool Line(std::string_view line);
-  // At the end of the text; `cut`: its last line was unended (and left out).
+  // The text's last line, without its line end, and then the end of the text.
+  bool Unended(std::string_view line);
+  // At the end of the text; `cut`: its last line was left out.
   bool Finish(bool cut);
 
   ReadResult result;
   std::string error;
+  std::optional<Event> event;
 
  private:
   bool Fail(std::string what) {
@@ -115,6 +151,7 @@ class Reader {
   }
 
   const std::vector<std::string>& carried_;
+  bool keepFiles_;
   int lines_ = 0;
   std::size_t dataLeft_ = 0;  // bytes still to come for the last file declared
   double last_ = 0;
@@ -124,11 +161,13 @@ bool Reader::Line(std::string_view line) {
   ++lines_;
   if (line.size() > kMostLineBytes)
     return Fail("a line longer than " + std::to_string(kMostLineBytes) + " bytes");
+  if (!line.empty() && line.back() == '\r')
+    return Fail("the line ends in CR LF (Windows line ends); a recording's lines end in LF");
   if (lines_ == 1) {
     if (line == kFirstLine) return true;
     constexpr std::string_view ours = "kelmo recording ";
     if (line.substr(0, ours.size()) == ours)
-      return Fail("a recording of format version " + std::string(line.substr(ours.size())) +
+      return Fail("a recording of format version " + Shown(line.substr(ours.size())) +
                   "; this kelmo reads version 1");
     return Fail("not a kelmo recording");
   }
@@ -155,7 +194,7 @@ bool Reader::FileLine(const std::vector<std::string_view>& f) {
     if (!bytes || bytes->empty()) return Fail("data that does not parse");
     if (bytes->size() > dataLeft_) return Fail("more data than the file's size");
     dataLeft_ -= bytes->size();
-    *r().files.back().bytes += *bytes;
+    if (keepFiles_) *r().files.back().bytes += *bytes;
     return true;
   }
   if (f.size() != 3) return Fail("a file line that does not parse");
@@ -217,7 +256,8 @@ bool Reader::EventLine(const std::vector<std::string_view>& f) {
     e.to = *to;
     last_ = e.to;
   }
-  r().events.push_back(std::move(e));
+  result.tally.Add(e);
+  event = std::move(e);
   return true;
 }
 
@@ -239,6 +279,7 @@ bool Reader::EndLine(const std::vector<std::string_view>& f) {
   e.closed = f[4] == "closed";
   e.surface = *surface;
   e.palette = *palette;
+  result.tally.lastTime = std::max(result.tally.lastTime, e.model);
   for (std::size_t i = 7; i < f.size(); ++i) {
     if (f[i] == "-") {
       e.files.emplace_back();
@@ -252,50 +293,137 @@ bool Reader::EndLine(const std::vector<std::string_view>& f) {
   return true;
 }
 
+bool Reader::Unended(std::string_view line) {
+  // Every line but the end line may be cut to another line that parses ("J 1 0 5.25" to
+  // "J 1 0 5.2"); the end line's last field is a digest or "-", whole or not there.
+  const std::vector<std::string_view> f = Fields(line);
+  const bool wholeEnd =
+      f[0] == "E" && f.size() == 7 + carried_.size() && (f.back() == "-" || f.back().size() == 16);
+  // Past the end or over the length it is no cut the writer can leave: read, and refused.
+  if (r().end || line.size() > kMostLineBytes || wholeEnd) return Line(line) && Finish(false);
+  return Finish(true);
+}
+
 bool Reader::Finish(bool cut) {
   if (lines_ < 2 || !HeaderDone())
     return Fail(lines_ == 0 && !cut ? "empty" : "cut short before the game began");
-  if (cut) r().end.reset();
   return true;
+}
+
+// The text of Read as a stream, so that it is read as a file is.
+class MemoryBuffer : public std::streambuf {
+ public:
+  explicit MemoryBuffer(std::string_view text) {
+    char* at = const_cast<char*>(text.data());
+    setg(at, at, at + text.size());
+  }
+};
+
+std::string LargerThanTheBound() {
+  return "larger than " + std::to_string(kMostBytes >> 20) + " MiB";
 }
 
 }  // namespace
 
-double Recording::LastTime() const {
-  double t = end ? end->model : 0;
-  for (const Event& e : events) t = std::max({t, e.model, e.to});
+void Tally::Add(const Event& e) {
+  ++events;
+  if (e.type == Event::Type::kBeat) lastBeat = e.model;
+  lastTime = std::max({lastTime, e.model, e.to});
+}
+
+Tally TallyOf(const Recording& r) {
+  Tally t;
+  for (const Event& e : r.events) t.Add(e);
+  if (r.end) t.lastTime = std::max(t.lastTime, r.end->model);
   return t;
 }
 
-ReadResult Read(std::string_view text, const std::vector<std::string>& carried) {
-  Reader reader(carried);
-  const auto refuse = [&reader](int line) {
-    ReadResult failed;
-    failed.error = reader.error;
-    failed.line = line;
-    return failed;
-  };
-  if (text.size() > kMostBytes) {
-    reader.error = "larger than " + std::to_string(kMostBytes >> 20) + " MiB";
-    return refuse(0);
+class StreamReader::Lines {
+ public:
+  Lines(std::istream& in, const std::vector<std::string>& carried, bool keepFiles)
+      : in_(in), reader_(carried, keepFiles) {}
+  std::optional<Event> Next();
+  const ReadResult& Result() const { return reader_.result; }
+
+ private:
+  void Refuse(int line, std::string error) {
+    done_ = true;
+    reader_.result = ReadResult{};
+    reader_.result.error = std::move(error);
+    reader_.result.line = line;
   }
-  std::size_t from = 0;
-  int line = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find('\n', from);
-    ++line;
-    if (end == std::string_view::npos) {
-      // The last line unended: where the recording was cut. Only a line too long counts.
-      if (text.size() - from > kMostLineBytes && !reader.Line(text.substr(from)))
-        return refuse(line);
-      if (!reader.Finish(true)) return refuse(line);
-      return reader.result;
+
+  std::istream& in_;
+  Reader reader_;
+  // A line and its line end, or as much of a longer line as shows that it is too long.
+  std::array<char, kMostLineBytes + 2> line_{};
+  std::size_t bytes_ = 0;
+  int lines_ = 0;
+  bool done_ = false;
+};
+
+std::optional<Event> StreamReader::Lines::Next() {
+  while (!done_) {
+    in_.getline(line_.data(), static_cast<std::streamsize>(line_.size()));
+    const auto n = static_cast<std::size_t>(in_.gcount());
+    bytes_ += n;
+    if (in_.bad()) {
+      Refuse(0, "cannot be read");
+      break;
     }
-    if (!reader.Line(text.substr(from, end - from))) return refuse(line);
-    from = end + 1;
+    if (bytes_ > kMostBytes) {
+      Refuse(0, LargerThanTheBound());
+      break;
+    }
+    const bool unended = in_.eof();
+    if (unended && n == 0) {
+      done_ = true;
+      if (!reader_.Finish(false)) Refuse(lines_ + 1, reader_.error);
+      break;
+    }
+    ++lines_;
+    // getline fails without reaching the end when the line fills the buffer: too long, and
+    // refused on what it holds.
+    const bool full = in_.fail() && !unended;
+    const std::string_view line(line_.data(), unended || full ? n : n - 1);
+    done_ = unended || full;
+    if (!(unended ? reader_.Unended(line) : reader_.Line(line))) {
+      Refuse(lines_, reader_.error);
+      break;
+    }
+    if (reader_.event) return std::exchange(reader_.event, std::nullopt);
   }
-  if (!reader.Finish(false)) return refuse(line + 1);
-  return reader.result;
+  return std::nullopt;
+}
+
+StreamReader::StreamReader(std::istream& in, const std::vector<std::string>& carried,
+                           bool keepFiles)
+    : lines_(std::make_unique<Lines>(in, carried, keepFiles)) {}
+StreamReader::~StreamReader() = default;
+std::optional<Event> StreamReader::Next() { return lines_->Next(); }
+const ReadResult& StreamReader::Result() const { return lines_->Result(); }
+
+ReadResult Check(std::istream& in, const std::vector<std::string>& carried) {
+  StreamReader reader(in, carried, true);
+  while (reader.Next()) {
+  }
+  return reader.Result();
+}
+
+ReadResult Read(std::string_view text, const std::vector<std::string>& carried) {
+  if (text.size() > kMostBytes) {
+    ReadResult refused;
+    refused.error = LargerThanTheBound();
+    return refused;
+  }
+  MemoryBuffer buffer(text);
+  std::istream in(&buffer);
+  StreamReader reader(in, carried, true);
+  std::vector<Event> events;
+  while (std::optional<Event> e = reader.Next()) events.push_back(std::move(*e));
+  ReadResult read = reader.Result();
+  if (read.error.empty()) read.recording.events = std::move(events);
+  return read;
 }
 
 std::string TimeText(double t) { return ShortestText(t); }
@@ -308,10 +436,7 @@ std::string Escape(std::string_view bytes) {
       s.push_back(c);
       continue;
     }
-    const auto u = static_cast<unsigned char>(c);
-    s += "\\x";
-    s.push_back(kHex[u >> 4]);
-    s.push_back(kHex[u & 15]);
+    AppendHex(s, c);
   }
   return s;
 }

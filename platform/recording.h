@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,24 +68,60 @@ struct End {
 struct Recording {
   double origin = 0;
   std::vector<CarriedFile> files;
-  std::vector<Event> events;
-  std::optional<End> end;  // nothing: cut short
-  // The last modelled time the recording reached.
-  double LastTime() const;
+  std::vector<Event> events;  // kept by Read only
+  std::optional<End> end;     // nothing: cut short
   bool operator==(const Recording&) const = default;
 };
 
+// What a recording's events come to, counted as they are read.
+struct Tally {
+  std::uint64_t events = 0;
+  double lastBeat = 0;  // the last heartbeat's time; 0 without one
+  double lastTime = 0;  // the last modelled time the recording reached, its end's included
+  void Add(const Event& e);
+  bool operator==(const Tally&) const = default;
+};
+Tally TallyOf(const Recording& r);
+
 struct ReadResult {
   Recording recording;
+  Tally tally;
   std::string error;  // empty when read
-  int line = 0;       // where the error is
+  int line = 0;       // where the error is; 0: the whole
 };
 
-// Reads a recording carrying the files named `carried` (each once, and no other). Refuses a
-// line that does not parse, another program or format version, times that go back and sizes
-// out of bounds; a recording cut short (no end line, or its last line unended) is read as far
-// as it goes, as long as it reaches the start of play.
+// The rules of the reader, for a recording carrying the files named `carried` (each once, and
+// no other): it refuses a line that does not parse, a number in any spelling but the one the
+// writer gives it, another program or format version, times that go back, sizes out of bounds
+// and CR LF line ends. A recording without its end line is cut short: read as far as it goes,
+// as long as it reaches the start of play. A last line without its line end is taken when it
+// is a whole end line; any other is where the recording was cut (half a line, as a full disk
+// leaves it), and left out.
+
+// Reads a recording held in memory, its events kept.
 ReadResult Read(std::string_view text, const std::vector<std::string>& carried);
+
+// Reads a recording from a stream as it comes: the events one by one, only a line of the text
+// held at a time besides the files (when kept) and the end.
+class StreamReader {
+ public:
+  StreamReader(std::istream& in, const std::vector<std::string>& carried, bool keepFiles);
+  ~StreamReader();
+  StreamReader(const StreamReader&) = delete;
+  StreamReader& operator=(const StreamReader&) = delete;
+
+  // The next event; nothing after the last one, or where the recording is refused.
+  std::optional<Event> Next();
+  // Once Next gave nothing: the recording without its events, their tally, or the refusal.
+  const ReadResult& Result() const;
+
+ private:
+  class Lines;
+  std::unique_ptr<Lines> lines_;
+};
+
+// Reads a recording from a stream to its end, keeping its files but not its events.
+ReadResult Check(std::istream& in, const std::vector<std::string>& carried);
 
 // The lines of a recording, each with its line end.
 std::string HeaderText(double origin, const std::vector<CarriedFile>& files);

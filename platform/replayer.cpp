@@ -30,20 +30,51 @@ std::string OtherwiseText(double model, const std::string& what) {
          " s: " + what;
 }
 
-Replayer::Replayer(const recording::Recording& r, Backend* window) : r_(r), window_(window) {
-  // Nothing was recorded before the next heartbeat was due: the run got at least that far.
-  double lastBeat = 0;
-  for (const Event& e : r.events) {
-    if (e.type == Event::Type::kBeat) lastBeat = e.model;
+namespace {
+
+// The recording's own events, in memory.
+class EventList : public EventSource {
+ public:
+  explicit EventList(const std::vector<Event>& events) : events_(events) {}
+  std::optional<Event> Take() override {
+    if (next_ == events_.size()) return std::nullopt;
+    return events_[next_++];
   }
-  stopAt_ = lastBeat + recording::kBeatInterval;
+
+ private:
+  const std::vector<Event>& events_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+Replayer::Replayer(const recording::Recording& r, Backend* window)
+    : r_(r),
+      own_(std::make_unique<EventList>(r.events)),
+      events_(*own_),
+      window_(window),
+      tally_(recording::TallyOf(r)) {}
+
+Replayer::Replayer(const recording::Recording& r, const recording::Tally& tally,
+                   EventSource& events, Backend* window)
+    : r_(r), events_(events), window_(window), tally_(tally) {}
+
+Replayer::~Replayer() = default;
+
+const Event* Replayer::Next() {
+  if (!peeked_) {
+    next_ = events_.Take();
+    peeked_ = true;
+  }
+  return next_ ? &*next_ : nullptr;
 }
 
 void Replayer::Deliver(Call call, double model, std::uint64_t nth, Platform& p) {
   while (const Event* e = Next()) {
     if (e->type != Event::Type::kKey || e->call != call || !Due(*e, model, nth)) return;
-    ++next_;
-    p.keyboard.Press(e->key);
+    std::string key = std::move(next_->key);
+    Taken();
+    p.keyboard.Press(std::move(key));
   }
 }
 
@@ -63,21 +94,21 @@ double Replayer::Advance(double model, Platform& p) {
     if (!e || e->type != Event::Type::kBeat || e->model != model)
       Otherwise(model, "no heartbeat was recorded here");
     if (e->digest != recording::SurfaceDigest(p.video)) Otherwise(model, "the picture differs");
-    ++next_;
+    Taken();
   }
   Deliver(Call::kAdvance, model, nth, p);
   double to = model;
   if (const Event* e = Next(); e && e->type == Event::Type::kJump && Due(*e, model, nth)) {
-    ++next_;
     to = std::max(model, e->to);
+    Taken();
   }
   if (r_.end) {
     if (r_.end->closed && !Next() && Due(r_.end->model, r_.end->nth, model, nth))
       throw ProgramExit{r_.end->status};
     if (model > r_.end->model) Otherwise(model, "the game goes on past the recorded end");
-  } else if (!Next() && model >= stopAt_) {
-    throw ReplayStopped{"the recording was cut short at " + recording::TimeText(r_.LastTime()) +
-                        " s"};
+  } else if (model >= tally_.lastBeat + recording::kBeatInterval && !Next()) {
+    // Nothing was recorded before the next heartbeat was due: the run got at least that far.
+    throw ReplayStopped{CutShortText()};
   }
   return to;
 }
@@ -89,9 +120,9 @@ void Replayer::WantKey(double model, Platform& p) {
 }
 
 std::string Replayer::Verdict(const Platform& p, int status,
-                              const std::vector<std::optional<std::string>>& files) const {
+                              const std::vector<std::optional<std::string>>& files) {
   const double model = p.clock.Model();
-  if (!r_.end) return "the recording was cut short at " + recording::TimeText(r_.LastTime()) + " s";
+  if (!r_.end) return CutShortText();
   const recording::End& end = *r_.end;
   if (Next()) return OtherwiseText(model, "the game ended before the recording's last event");
   if (model != end.model)
@@ -111,6 +142,10 @@ std::string Replayer::Verdict(const Platform& p, int status,
       return OtherwiseText(model, "the file " + r_.files[i].name + " differs");
   }
   return {};
+}
+
+std::string Replayer::CutShortText() const {
+  return "the recording was cut short at " + recording::TimeText(tally_.lastTime) + " s";
 }
 
 }  // namespace kelmo

@@ -1,6 +1,7 @@
 #include "shell/replay_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -24,50 +25,151 @@ namespace kelmo {
 
 namespace {
 
-// A fresh directory of our own under the system's temporary directory, removed at the end.
+namespace fs = std::filesystem;
+
+// A fresh directory of our own, removed at the end. Made as mkdtemp's users make theirs: in
+// $TMPDIR, or in /tmp where that is unset, empty or no place one can be made.
 class TemporaryDir {
  public:
   TemporaryDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelmo-replay-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) bases_.emplace_back(tmp);
+    bases_.emplace_back("/tmp");
+    for (const std::string& base : bases_) {
+      std::string pattern = base + "/kelmo-replay-XXXXXX";
+      if (::mkdtemp(pattern.data())) {
+        path_ = pattern;
+        return;
+      }
+      error_ = errno;
+    }
   }
   ~TemporaryDir() {
     std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    if (!path_.empty()) fs::remove_all(path_, ec);
   }
   TemporaryDir(const TemporaryDir&) = delete;
   TemporaryDir& operator=(const TemporaryDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
+  // Empty when none could be made; then Failure says why.
+  const fs::path& path() const { return path_; }
+  std::string Failure() const {
+    std::string where;
+    for (const std::string& base : bases_) where += (where.empty() ? "" : " or ") + base;
+    return "cannot make a temporary directory in " + where + ": " + std::strerror(error_);
+  }
 
  private:
-  std::filesystem::path path_;
+  std::vector<std::string> bases_;
+  fs::path path_;
+  int error_ = 0;
 };
 
-// The recording's text, or nothing (having said why).
-std::optional<std::string> ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "kelmo: cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
+// The recording, open to be read twice (checked whole, then replayed): the file itself, or
+// where it is no regular file (a pipe), a copy of it made as it is read the first time.
+class RecordingInput {
+ public:
+  // False, having said why, when it cannot be read.
+  bool Open(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::cerr << "kelmo: cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
+      return false;
+    }
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) {
+      in_ = std::move(in);
+      return true;
+    }
+    spool_.emplace();
+    if (spool_->path().empty()) {
+      std::cerr << "kelmo: " << spool_->Failure() << '\n';
+      return false;
+    }
+    const fs::path copy = spool_->path() / "recording";
+    std::ofstream out(copy, std::ios::binary);
+    // One byte past the bound is enough for the reader to refuse it.
+    std::array<char, 64 * 1024> buffer{};
+    for (std::size_t copied = 0; in && out && copied <= recording::kMostBytes;) {
+      in.read(buffer.data(), buffer.size());
+      out.write(buffer.data(), in.gcount());
+      copied += static_cast<std::size_t>(in.gcount());
+    }
+    if (in.bad()) {
+      std::cerr << "kelmo: cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
+      return false;
+    }
+    out.close();
+    if (!out) {
+      std::cerr << "kelmo: cannot write a copy of " << path.string() << " in " << copy.string()
+                << '\n';
+      return false;
+    }
+    in_.open(copy, std::ios::binary);
+    return true;
+  }
+  std::istream& Stream() { return in_; }
+  bool Rewind() {
+    in_.clear();
+    return static_cast<bool>(in_.seekg(0));
+  }
+
+ private:
+  std::optional<TemporaryDir> spool_;
+  std::ifstream in_;
+};
+
+// The recording's events as the replay goes, from a second reading of its file: the first
+// one checked it whole before anything was played, and this one must find the same.
+class EventStream : public EventSource {
+ public:
+  EventStream(std::istream& in, const fs::path& path, const recording::ReadResult& checked)
+      : reader_(in, carried_, false), path_(path), checked_(checked) {}
+
+  std::optional<recording::Event> Take() override {
+    if (std::optional<recording::Event> e = reader_.Next()) return e;
+    const recording::ReadResult& again = reader_.Result();
+    if (!again.error.empty() || again.tally != checked_.tally ||
+        again.recording.end != checked_.recording.end)
+      throw ReplayStopped{"the recording " + path_.string() + " changed during the replay"};
     return std::nullopt;
   }
-  // One byte past the bound, so that the reader sees a recording over it.
-  std::string text(recording::kMostBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    std::cerr << "kelmo: cannot read " << path.string() << '\n';
-    return std::nullopt;
+
+ private:
+  const std::vector<std::string> carried_ = CarriedFiles();
+  recording::StreamReader reader_;
+  const fs::path path_;
+  const recording::ReadResult& checked_;
+};
+
+// The directory of --dir, made when missing. One that holds anything is refused: the copies
+// would be written over what it holds, a player's own files perhaps.
+bool MakeReplayDir(const fs::path& dir) {
+  try {
+    MakeDataDir(dir);
+  } catch (const DataDirError& e) {
+    std::cerr << "kelmo: " << e.what() << '\n';
+    return false;
   }
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
+  std::error_code ec;
+  const bool empty = fs::is_empty(dir, ec);
+  if (ec) {
+    std::cerr << "kelmo: cannot read the directory " << dir.string() << ": " << ec.message()
+              << '\n';
+    return false;
+  }
+  if (!empty) {
+    std::cerr << "kelmo: the directory " << dir.string()
+              << " is not empty; a replay puts its copies of the files only in a new or empty "
+                 "directory\n";
+    return false;
+  }
+  return true;
 }
 
 // The carried files, as the recorded run found them at its start.
-bool PutFiles(const recording::Recording& r, const std::filesystem::path& dir) {
+bool PutFiles(const recording::Recording& r, const fs::path& dir) {
   for (const recording::CarriedFile& f : r.files) {
-    const std::filesystem::path path = dir / f.name;
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
     if (!f.bytes) continue;
+    const fs::path path = dir / f.name;
     std::ofstream out(path, std::ios::binary);
     out.write(f.bytes->data(), static_cast<std::streamsize>(f.bytes->size()));
     out.close();
@@ -79,22 +181,10 @@ bool PutFiles(const recording::Recording& r, const std::filesystem::path& dir) {
   return true;
 }
 
-}  // namespace
-
-std::string StandingText(const GameState& s) {
-  std::string text;
-  for (int n = 1; n <= std::max(1, std::min(2, s.playerCount)); ++n) {
-    const PlayerRecord& p = s.players[static_cast<std::size_t>(n)];
-    text += "player " + std::to_string(n) + ": level " + std::to_string(p.level) + ", score " +
-            std::to_string(p.score) + ", lives " + std::to_string(p.lives) + '\n';
-  }
-  return text;
-}
-
-int RunReplay(const Options& o) {
-  const std::optional<std::string> text = ReadText(*o.replay);
-  if (!text) return 1;
-  const recording::ReadResult read = recording::Read(*text, CarriedFiles());
+int Replay(const Options& o) {
+  RecordingInput input;
+  if (!input.Open(*o.replay)) return 1;
+  const recording::ReadResult read = recording::Check(input.Stream(), CarriedFiles());
   if (!read.error.empty()) {
     std::cerr << "kelmo: " << o.replay->string();
     if (read.line > 0) std::cerr << ':' << read.line;
@@ -105,24 +195,24 @@ int RunReplay(const Options& o) {
 
   // The copies it plays on: never the player's own files.
   std::optional<TemporaryDir> temporary;
-  std::filesystem::path dir;
+  fs::path dir;
   if (o.dir) {
-    try {
-      MakeDataDir(*o.dir);
-    } catch (const DataDirError& e) {
-      std::cerr << "kelmo: " << e.what() << '\n';
-      return 1;
-    }
+    if (!MakeReplayDir(*o.dir)) return 1;
     dir = *o.dir;
   } else {
     temporary.emplace();
     if (temporary->path().empty()) {
-      std::cerr << "kelmo: cannot make a temporary directory: " << std::strerror(errno) << '\n';
+      std::cerr << "kelmo: " << temporary->Failure() << '\n';
       return 1;
     }
     dir = temporary->path();
   }
   if (!PutFiles(r, dir)) return 1;
+  if (!input.Rewind()) {
+    std::cerr << "kelmo: cannot read " << o.replay->string() << " again\n";
+    return 1;
+  }
+  EventStream events(input.Stream(), *o.replay, read);
 
   std::unique_ptr<SdlWindow> window;
   if (!o.headless) {
@@ -142,7 +232,7 @@ int RunReplay(const Options& o) {
       return 1;
     }
   }
-  Replayer replayer(r, window.get());
+  Replayer replayer(r, read.tally, events, window.get());
   Platform platform(replayer, dir);
   Game g(platform);
   std::string failure, verdict;
@@ -158,7 +248,11 @@ int RunReplay(const Options& o) {
     std::vector<std::optional<std::string>> files;
     for (const recording::CarriedFile& f : r.files)
       files.push_back(recording::CarriedBytes(dir, f.name));
-    verdict = replayer.Verdict(platform, status, files);
+    try {
+      verdict = replayer.Verdict(platform, status, files);
+    } catch (const ReplayStopped& stopped) {
+      verdict = stopped.what;
+    }
   }
   int result = verdict.empty() ? 0 : 1;
   if (o.screenshot) {
@@ -173,6 +267,28 @@ int RunReplay(const Options& o) {
               << (verdict.empty() ? "status " + std::to_string(status) + '\n' : "");
   if (!verdict.empty()) std::cerr << "kelmo: " << verdict << '\n';
   return result;
+}
+
+}  // namespace
+
+std::string StandingText(const GameState& s) {
+  std::string text;
+  for (int n = 1; n <= std::max(1, std::min(2, s.playerCount)); ++n) {
+    const PlayerRecord& p = s.players[static_cast<std::size_t>(n)];
+    text += "player " + std::to_string(n) + ": level " + std::to_string(p.level) + ", score " +
+            std::to_string(p.score) + ", lives " + std::to_string(p.lives) + '\n';
+  }
+  return text;
+}
+
+int RunReplay(const Options& o) {
+  // Whatever else goes wrong (the file system, memory) is said in a line, not an abort.
+  try {
+    return Replay(o);
+  } catch (const std::exception& e) {
+    std::cerr << "kelmo: " << e.what() << '\n';
+    return 1;
+  }
 }
 
 }  // namespace kelmo

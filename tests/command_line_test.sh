@@ -2,9 +2,9 @@
 # The program's command line as a player meets it: --help and --version, a wrong command line
 # of each kind refused with a short usage and status 2, a data directory that cannot be
 # made refused with one line and status 1, a --record that names one of the game's own files
-# refused, a failed start that leaves the recording's file alone, and a standard output that
-# cannot be written. No display is reachable, so an attempt to open the window would show up
-# as a display error instead.
+# refused, a failed start that leaves the recording's file alone, a standard output that
+# cannot be written, and a replay from a pipe. No display is reachable, so an attempt to open
+# the window would show up as a display error instead.
 # usage: command_line_test.sh KELMO RECORDING
 set -u
 kelmo=$(realpath "$1")
@@ -143,6 +143,14 @@ done
 [ "$(cat data/tolva.fil)" = $'saved\r' ] || fail "a failed start changed data/tolva.fil"
 [ -e new.rec ] && fail "a failed start made new.rec"
 echo "ok: a failed start leaves the recording's file alone"
+
+# A replay reads its recording twice (checked whole, then played): one from a pipe as well.
+# The recording ends after its files: played to one heartbeat past them, then cut short.
+printf 'kelmo recording 1\norigin 0\nfile tolva.fil -\nfile tolvatt.dat -\n' >start.rec
+run --replay <(cat start.rec) --headless
+[ "$status" -eq 1 ] && [ "$(cat err.txt)" = "kelmo: the recording was cut short at 0 s" ] ||
+  fail "a recording from a pipe: status $status:$(printf '\n'; cat err.txt)"
+echo "ok, a recording from a pipe: $(cat err.txt)"
 
 [ "$failed" -eq 0 ] && echo PASS
 exit "$failed"

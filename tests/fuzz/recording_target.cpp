@@ -34,6 +34,7 @@ int FuzzRecordingReader(const std::uint8_t* data, std::size_t size) {
     CHECK(e.type != Event::Type::kKey || (!e.key.empty() && e.key.size() <= kMostKeyBytes));
   }
   CHECK(!r.end || (r.end->model >= last && r.end->files.size() == carried.size()));
+  CHECK(read.tally == TallyOf(r));
 
   const std::string written = Text(r);
   const ReadResult again = Read(written, carried);

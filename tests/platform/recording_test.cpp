@@ -74,6 +74,22 @@ TEST(RecordingText, ReadsBackAsWrittenEveryByteAndTimeIncluded) {
   }
 }
 
+// Times at the edges of the writer's forms: the scientific ones, the smallest and the largest
+// it may write, each read back in the one spelling the writer gives it.
+TEST(RecordingText, EveryFormOfTimeTheWriterWritesReadsBack) {
+  for (const double t : {0.0, 1e-05, 5e-324, 100.0, 123456.78125, 1e9}) {
+    SCOPED_TRACE(TimeText(t));
+    Recording r;
+    r.origin = t;
+    r.files = {{"tolva.fil", std::nullopt}, {"tolvatt.dat", std::nullopt}};
+    r.end = End{t, 0, 0, false, 0, 0, {std::nullopt, std::nullopt}};
+    const ReadResult read = Read(Text(r), kCarried);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.recording, r);
+  }
+  EXPECT_EQ(TimeText(1e9), "1e+09");
+}
+
 TEST(RecordingText, FileOfTheLargestSizeReadsBack) {
   Recording r;
   r.files = {{"tolvatt.dat", std::string(Files::kMostBytesRead, '\n')},
@@ -109,6 +125,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"another program", "kelmo saved games\n", 1, "not a kelmo recording"},
         Refusal{"another version", "kelmo recording 2\norigin 0\n", 1,
                 "a recording of format version 2; this kelmo reads version 1"},
+        // A message shows a recording's bytes escaped: none reaches the terminal raw.
+        Refusal{
+            "a version of raw bytes", "kelmo recording 1\x9f\x1b[2J\t\\ 2\n", 1,
+            "a recording of format version 1\\x9f\\x1b[2J\\t\\\\ 2; this kelmo reads version 1"},
+        Refusal{"Windows line ends", "kelmo recording 1\r\norigin 0\r\n", 1,
+                "the line ends in CR LF (Windows line ends); a recording's lines end in LF"},
+        Refusal{"one line in CR LF", kHead + "A 1 0 a\r\n", 6,
+                "the line ends in CR LF (Windows line ends); a recording's lines end in LF"},
         Refusal{"no origin", "kelmo recording 1\nfile tolva.fil -\n", 2, "no clock origin"},
         Refusal{"a path for a name", "kelmo recording 1\norigin 0\nfile ../tolva.fil -\n", 3,
                 "a file other than tolva.fil or tolvatt.dat"},
@@ -130,6 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "data that does not parse"},
         Refusal{"a damaged key line", kHead + "A 0.5 0\n", 6, "a key line that does not parse"},
         Refusal{"a damaged time", kHead + "A 0.5x 0 a\n", 6, "not a time"},
+        // Each number has one spelling, the writer's.
+        Refusal{"a leading zero", kHead + "A 04.07 0 a\n", 6, "not a time"},
+        Refusal{"a trailing zero", kHead + "W 4.070 0 a\n", 6, "not a time"},
+        Refusal{"a plus", kHead + "H +4.07 0000000000000000\n", 6, "not a time"},
+        Refusal{"an exponent", kHead + "A 4.07e0 0 a\n", 6, "not a time"},
+        Refusal{"a long exponent", kHead + "A 1e-5 0 a\n", 6, "not a time"},
+        Refusal{"no zero before the point", kHead + "A .5 0 a\n", 6, "not a time"},
+        Refusal{"minus zero", "kelmo recording 1\norigin -0\n", 2, "not a clock origin"},
+        Refusal{"a jump to a time spelt otherwise", kHead + "J 1 0 2.50\n", 6,
+                "not a jump forward"},
+        Refusal{"an end time spelt otherwise",
+                kHead + "E 01 0 0 exit 0000000000000000 0000000000000000 - -\n", 6,
+                "an end line that does not parse"},
+        Refusal{"a count with a leading zero", kHead + "A 1 01 a\n", 6, "not a count"},
+        Refusal{"a count with a plus", kHead + "A 1 +1 a\n", 6, "not a count"},
         Refusal{"no time at all", kHead + "W nan 0 a\n", 6, "not a time"},
         Refusal{"a stray space", kHead + "A 0.5  0 a\n", 6, "a key line that does not parse"},
         Refusal{"a key too long", kHead + "A 0.5 0 abcde\n", 6, "not a key"},
@@ -145,6 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
                 "a line after the end"},
         Refusal{"a line too long", kHead + "A 1 0 " + std::string(2000, 'a') + "\n", 6,
                 "a line longer than 1024 bytes"},
+        // At the bound, with its line end and without.
+        Refusal{"a line of the longest", kHead + "A 1 0 " + std::string(1018, 'a') + "\n", 6,
+                "not a key"},
+        Refusal{"a line one byte over", kHead + "A 1 0 " + std::string(1019, 'a') + "\n", 6,
+                "a line longer than 1024 bytes"},
+        Refusal{"an unended line one byte over", kHead + "A 1 0 " + std::string(1019, 'a'), 6,
+                "a line longer than 1024 bytes"},
+        Refusal{"an unended line two bytes over", kHead + "A 1 0 " + std::string(1020, 'a'), 6,
+                "a line longer than 1024 bytes"},
+        Refusal{"an unended line past the end",
+                kHead + "E 1 0 0 exit 0000000000000000 0000000000000000 - -\nA 2", 7,
+                "a line after the end"},
+        Refusal{"an unended end line that goes back",
+                kHead + "A 2 0 a\nE 1 0 0 exit 0000000000000000 0000000000000000 - -", 7,
+                "the time goes back"},
         Refusal{"cut inside the files", "kelmo recording 1\norigin 0\nfile tolva.fil 3\n", 4,
                 "cut short before the game began"},
         Refusal{"cut inside the first line", "kelmo rec", 1, "cut short before the game began"}),
@@ -156,20 +210,32 @@ TEST(RecordingText, LargerThanTheBoundIsRefusedUnread) {
   EXPECT_EQ(read.line, 0);
 }
 
-// A run killed leaves no end line, and perhaps half a line: the rest is read.
+// A run killed leaves no end line, and perhaps half a line: the rest is read. Half a line may
+// parse as another ("A 1.2 0 \x00" of "A 1.2 0 \x00H"), so only a whole end line is taken.
 TEST(RecordingText, CutShortIsReadUpToItsCut) {
   const std::string head = kHead + "H 0 0000000000000000\nA 0.5 0 a\nH 1 0000000000000001\n";
-  for (const std::string& tail : {std::string(), std::string("A 1.2 0 b"),
-                                  std::string("E 1.5 0 0 exit 0000000000000000 00")}) {
+  for (const std::string& tail :
+       {std::string(), std::string("A 1.2 0 \\x00"), std::string("J 1.2 0 1.5"),
+        std::string("E 1.5 0 0 exit 0000000000000000 0000000000000000 - 00")}) {
     SCOPED_TRACE(tail);
     const ReadResult read = Read(head + tail, kCarried);
     ASSERT_EQ(read.error, "");
     EXPECT_FALSE(read.recording.end);
     ASSERT_EQ(read.recording.events.size(), 3u);
-    EXPECT_EQ(read.recording.LastTime(), 1);
+    EXPECT_EQ(read.tally.lastTime, 1);
     EXPECT_EQ(read.recording.files[0].bytes, "0\r\n");
     EXPECT_EQ(read.recording.files[1].bytes, std::nullopt);
   }
+}
+
+// The end line is whole without its line end: the recording is complete, not cut short.
+TEST(RecordingText, AWholeEndLineWithoutItsLineEndIsTheEnd) {
+  const Recording r = Sample();
+  std::string text = Text(r);
+  text.pop_back();
+  const ReadResult read = Read(text, kCarried);
+  ASSERT_EQ(read.error, "");
+  EXPECT_EQ(read.recording, r);
 }
 
 TEST(RecordingCalls, NumbersCallsAtOneTimeAndBeatsOncePerSecond) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,10 +45,13 @@ struct Ran {
   std::string out, err;
 };
 
-// The program with `args`, in `cwd`, its temporary directories made under `tmp`.
-Ran Kelmo(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& tmp) {
+// The program with `args`, in `cwd`, its temporary directories made under `tmp` (or with
+// TMPDIR set to `tmpdir`); its output goes beside `tmp`.
+Ran Kelmo(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& tmp,
+          const std::optional<std::string>& tmpdir = std::nullopt) {
   // No display: nothing here may open a window.
-  std::string command = "cd " + Quoted(cwd.string()) + " && TMPDIR=" + Quoted(tmp.string()) +
+  std::string command = "cd " + Quoted(cwd.string()) +
+                        " && TMPDIR=" + Quoted(tmpdir.value_or(tmp.string())) +
                         " DISPLAY= WAYLAND_DISPLAY= exec " + Quoted(KELMO_BINARY);
   for (const std::string& a : args) command += " " + Quoted(a);
   const fs::path out = tmp.parent_path() / "out.txt";
@@ -70,11 +74,12 @@ struct Work {
     fs::create_directories(cwd);
     fs::create_directories(tmp);
   }
-  Ran Replay(const fs::path& recording, bool withDir = true) const {
+  Ran Replay(const fs::path& recording, bool withDir = true,
+             const std::optional<std::string>& tmpdir = std::nullopt) const {
     std::vector<std::string> args = {"--replay", recording.string(), "--headless", "--screenshot",
                                      shot.string()};
     if (withDir) args.insert(args.end(), {"--dir", dir.string()});
-    return Kelmo(args, cwd, tmp);
+    return Kelmo(args, cwd, tmp, tmpdir);
   }
 };
 
@@ -127,6 +132,17 @@ TEST(ReplayRoundTrip, ReplaysAFreshRecordingByteForByte) {
   const fs::path recording = w.root.path() / "top_ten.rec";
   WriteAll(recording, made.recording);
   ExpectAsExpected(w, w.Replay(recording), expected);
+}
+
+// A recording whose last line lost its line end (an editor's doing) is whole all the same.
+TEST(ReplayRoundTrip, ReplaysARecordingWithoutItsLastLineEnd) {
+  const Work w;
+  std::string text = ReadAll(kStored / "recordings" / "top_ten.rec");
+  ASSERT_EQ(text.back(), '\n');
+  text.pop_back();
+  const fs::path recording = w.root.path() / "top_ten.rec";
+  WriteAll(recording, text);
+  ExpectAsExpected(w, w.Replay(recording), kStored / "expected" / "top_ten");
 }
 
 // The recording's lines, each with its line end.
@@ -201,6 +217,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 return std::size_t{0};
                               },
                               "not a kelmo recording"},
+                      Refusal{"Windows line ends",
+                              [](std::vector<std::string>& l) {
+                                for (std::string& line : l) line.insert(line.size() - 1, "\r");
+                                return std::size_t{0};
+                              },
+                              "the line ends in CR LF (Windows line ends); a recording's lines "
+                              "end in LF"},
+                      Refusal{"a time spelt otherwise",
+                              [](std::vector<std::string>& l) {
+                                const std::size_t at = LineStarting(l, "H ");
+                                l[at].insert(2, "0");
+                                return at;
+                              },
+                              "not a time"},
                       Refusal{"another version",
                               [](std::vector<std::string>& l) {
                                 l[0] = "kelmo recording 2\n";
@@ -250,9 +280,10 @@ TEST(ReplayOtherwise, SaysSoWithANonZeroStatus) {
     std::string& end = damaged.back();
     std::size_t at = 0;
     for (std::size_t i = 0; i < c.field; ++i) at = end.find(' ', at) + 1;
-    // A later end time; elsewhere one digit changed, the number keeping its length.
+    // A later end time (written as the writer writes it); elsewhere one digit changed, the
+    // number keeping its length.
     if (c.field == 1) {
-      end.insert(at, "9");
+      end.replace(at, end.find(' ', at) - at, "999");
     } else {
       end[at] = end[at] == '1' ? '2' : '1';
     }
@@ -300,6 +331,55 @@ TEST(ReplayFiles, NeverTouchesTheWorkingDirectory) {
   EXPECT_EQ(ReadAll(w.cwd / "tolvatt.dat"), "ours\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(w.cwd), fs::directory_iterator()), 2);
   EXPECT_TRUE(fs::is_empty(w.tmp));
+}
+
+// A --dir that holds anything is refused before anything is played or a window opens (here
+// there is no display, which would be said otherwise): the player's files in it stay whole.
+TEST(ReplayFiles, RefusesADirectoryThatHoldsAnything) {
+  const fs::path recording = kStored / "recordings" / "top_ten.rec";
+  struct Held {
+    std::string name;
+    std::optional<std::string> bytes;  // nothing: a directory
+  };
+  for (const Held& held : {Held{"tolva.fil", "2\r\nMax\r\n...\r\n"}, Held{"tolvatt.dat", "Ann\r\n"},
+                           Held{"notes.txt", ""}, Held{"old", std::nullopt}}) {
+    SCOPED_TRACE(held.name);
+    const Work w;
+    fs::create_directories(held.bytes ? w.dir : w.dir / held.name);
+    if (held.bytes) WriteAll(w.dir / held.name, *held.bytes);
+    const Ran run = Kelmo(
+        {"--replay", recording.string(), "--dir", w.dir.string(), "--screenshot", w.shot.string()},
+        w.cwd, w.tmp);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kelmo: the directory " + w.dir.string() +
+                           " is not empty; a replay puts its copies of the files only in a new "
+                           "or empty directory\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(w.shot));
+    EXPECT_EQ(std::distance(fs::directory_iterator(w.dir), fs::directory_iterator()), 1);
+    if (held.bytes) {
+      EXPECT_EQ(ReadAll(w.dir / held.name), *held.bytes);
+    }
+  }
+  // An empty one is taken.
+  const Work w;
+  fs::create_directories(w.dir);
+  ExpectAsExpected(w, w.Replay(recording), kStored / "expected" / "top_ten");
+}
+
+// Where TMPDIR is no place for a directory, the replay makes its own in /tmp, as mkdtemp's
+// users do.
+TEST(ReplayFiles, FallsBackToTmpFromAnUnusableTmpdir) {
+  const Work w;
+  WriteAll(w.root.path() / "a-file", "");
+  for (const std::string& tmpdir :
+       {std::string(), (w.root.path() / "missing").string(), (w.root.path() / "a-file").string()}) {
+    SCOPED_TRACE("TMPDIR=" + tmpdir);
+    const Ran run = w.Replay(kStored / "recordings" / "won_level.rec", false, tmpdir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, ReadAll(kStored / "expected" / "won_level" / "standing.txt"));
+  }
 }
 
 // A recording that cannot be made stops the game before its window would open (here there is
