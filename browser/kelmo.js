@@ -19,7 +19,6 @@
 //   kelmo.heard()    those samples: {path: 'worklet', 'script' or '' before the sound starts,
 //                    rate: the samples' rate, playing: false once the audio has gone quiet
 //                    (the context suspended), samples: an Array}
-//   kelmo.files      the files in the browser's storage: see browser/storage.js
 'use strict';
 
 (function () {

@@ -12,9 +12,6 @@
 // only the files it changed.
 //
 // Where the browser keeps no site data, the files are in memory only, and a line says so.
-//
-// Hooks for tests (window.kelmo.files):
-//   files.kept()     true when the files go to the browser's storage, false in memory only
 'use strict';
 
 (function () {
@@ -248,8 +245,6 @@
     };
   };
 
-  files.kept = function () { return db !== null; };
-
   // The player has pressed a key: what the game stores from now on is the player's.
   files.pressed = function () { pressed = true; };
 
@@ -265,7 +260,7 @@
       done(false, e.errno);
       return;
     }
-    function inMemory() {
+    function renameInMemory() {
       try {
         FS.rename(from, to);
       } catch (e) {
@@ -275,7 +270,7 @@
       done(true);
     }
     if (!db || !changes.length) {
-      inMemory();
+      renameInMemory();
       return;
     }
     write(function () { return changes; }, false, function (outcome) {
@@ -283,7 +278,7 @@
         done(false);
         return;
       }
-      inMemory();
+      renameInMemory();
       if (pressed) askToKeep();
     });
   };

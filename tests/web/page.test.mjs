@@ -185,6 +185,8 @@ function replay(bytes, name, { window = false } = {}, ...more) {
 }
 const haveXvfb = spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0;
 
+const three = ["first game", "second game", "third game"];
+
 // The saved-games browser: A (1 Player), B (Saved Game).
 async function openBrowser(names) {
   await expectTexts(titleTexts, 20);
