@@ -203,10 +203,12 @@ const fill = (page) => page.evaluate(async () => {
     tx.oncomplete = () => resolve(true);
     tx.onabort = () => resolve(false);
   });
-  // Ever smaller pieces, down to one byte that does not fit.
-  let key = 0;
-  for (let size = 1 << 16; size >= 1;) if (!(await put(size, key++))) size >>= 1;
+  // Ever smaller pieces, down to one byte that does not fit; a quota of 256 KiB is full long
+  // before the 1000th piece.
+  let size = 1 << 16;
+  for (let key = 0; size >= 1 && key < 1000; ++key) if (!(await put(size, key))) size >>= 1;
   db.close();
+  return size < 1;
 });
 
 test("a full storage fails the game's write with its own line and the file as it was, and frees again", async () => {
@@ -214,7 +216,7 @@ test("a full storage fails the game's write with its own line and the file as it
   try {
     const tab = await openTab(browser, { prepare: smallQuota });
     await uploadStored(tab, "put-top-file", "top.dat", Buffer.from(topTen, "latin1"));
-    await fill(tab.page);
+    assert.ok(await fill(tab.page), "the storage did not fill up: the quota was not set");
     await eraseTopTen(tab.page, tab.expectTexts);
     await tab.expectTexts(failureAt("Could not update the Top Ten."));
     await tab.expectTexts(titleTexts, 20);
