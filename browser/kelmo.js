@@ -36,14 +36,20 @@
 
   function el(id) { return document.getElementById(id); }
   // The lines under the link row, one for each topic, in the order they first came; a topic's
-  // line is replaced by its next one, and taken away by an empty one.
+  // line is replaced by its next one, and taken away by an empty one. The canvas makes room
+  // for them.
   var lines = {};
   kelmo.say = function (topic, text) {
     var box = el('message');
     if (!box) return;
-    if (!lines[topic]) lines[topic] = box.appendChild(document.createElement('div'));
+    if (!lines[topic]) {
+      lines[topic] = box.appendChild(document.createElement('div'));
+      lines[topic].hidden = true;
+    }
+    if (lines[topic].textContent === text) return;
     lines[topic].textContent = text;
     lines[topic].hidden = !text;
+    rescale();
   };
   kelmo.message = function () {
     return Object.keys(lines).map(function (t) { return lines[t].textContent; })
