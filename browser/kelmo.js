@@ -6,7 +6,7 @@
 //                    title screen is drawn soon after: kelmo.stats.draws > 0)
 //   kelmo.screen()   the picture last drawn, as 640x480 colour numbers (a Uint8Array, rows)
 //   kelmo.recording() the recording of the game so far (a string)
-//   kelmo.message()  the text of the line under the link row ('' when none)
+//   kelmo.message()  the lines under the link row, one a line ('' when none)
 //   kelmo.model()    the program's modelled clock, in seconds
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
 //   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
@@ -35,8 +35,27 @@
   var dataDir = '/kelmo';
 
   function el(id) { return document.getElementById(id); }
-  function say(text) { var m = el('message'); if (m) m.textContent = text; }
-  kelmo.message = function () { var m = el('message'); return m ? m.textContent : ''; };
+  // The lines under the link row, one for each topic, in the order they first came; a topic's
+  // line is replaced by its next one, and taken away by an empty one. The canvas makes room
+  // for them.
+  var lines = {};
+  kelmo.say = function (topic, text) {
+    var box = el('message');
+    if (!box) return;
+    if (!lines[topic]) {
+      lines[topic] = box.appendChild(document.createElement('div'));
+      lines[topic].hidden = true;
+    }
+    if (lines[topic].textContent === text) return;
+    lines[topic].textContent = text;
+    lines[topic].hidden = !text;
+    rescale();
+  };
+  kelmo.message = function () {
+    return Object.keys(lines).map(function (t) { return lines[t].textContent; })
+        .filter(function (t) { return t; }).join('\n');
+  };
+  function say(text) { kelmo.say('page', text); }
   kelmo.screen = function () { return colours.slice(); };
   kelmo.model = function () { return Module._kelmo_model(); };
   function recordingBytes() {
@@ -323,36 +342,15 @@
     // stay the browser's.
     if (!e.ctrlKey && !e.metaKey) e.preventDefault();
     if (e.repeat) return;  // repeats are the game's own, as in the window
+    kelmo.files.pressed();
     key(e, true);
   }
 
-  // The files: the browser's storage mounted at the data directory.
-  // A sync asked for while one runs follows it, with every callback asked for meanwhile: the
-  // running one may have started before their change.
-  var syncing = false, again = false, afterSync = [];
-  var kNotStored = 'Could not write the files to the browser\'s storage.';
-  function sync(after) {
-    if (after) afterSync.push(after);
-    if (syncing) { again = true; return; }
-    syncing = true;
-    var callbacks = afterSync;
-    afterSync = [];
-    FS.syncfs(false, function (err) {
-      syncing = false;
-      // The line stays until the files are written through again.
-      if (err) say(kNotStored);
-      else if (kelmo.message() === kNotStored) say('');
-      callbacks.forEach(function (f) { f(err); });
-      if (again) { again = false; sync(); }
-    });
-  }
-  kelmo.sync = function () { sync(); };
-  kelmo.loadFiles = function (dir, wakeUp) {
+  // The files: kept in the browser's storage by browser/storage.js.
+  kelmo.sync = function () { kelmo.files.sync(); };
+  kelmo.loadFiles = function (dir, names, wakeUp) {
     dataDir = dir;
-    try { FS.mkdir(dir); } catch (e) {}
-    FS.mount(IDBFS, {}, dir);
-    FS.syncfs(true, function (err) {
-      if (err) say('Could not read the files from the browser\'s storage.');
+    kelmo.files.load(dir, names.split('\n'), function () {
       readyResolve();
       wakeUp();
     });
@@ -387,8 +385,11 @@
             ' stays as it was.');
         return;
       }
-      FS.writeFile(dataDir + '/' + name, bytes);
-      sync(function (err) { if (!err) location.reload(); });
+      kelmo.files.upload(name, bytes, function (outcome) {
+        if (outcome === 'stored') location.reload();
+        else if (outcome === 'memory') say(name + ' was taken, in memory only.');
+        else say('The browser\'s storage did not take ' + file.name + ': ' + name + ' stays as it was.');
+      });
     });
   }
 
@@ -431,7 +432,7 @@
     });
     // A change not yet written through when the page goes is written now, as far as the
     // browser lets it finish.
-    window.addEventListener('pagehide', function () { sync(); });
+    window.addEventListener('pagehide', function () { kelmo.files.sync(); });
     // Back to the game after a link, so that the keys go on reaching it.
     el('links').addEventListener('click', function () { setTimeout(function () { canvas.focus(); }, 0); });
     rescale();

@@ -16,9 +16,12 @@
 #include "store/top_ten.h"
 #include "store/upload_check.h"
 
-// The browser's storage mounted at the data directory and read in; see browser/kelmo.js.
-EM_JS(void, kelmo_js_load_files, (const char* dir), {
-  Asyncify.handleSleep(function(wakeUp) { window.kelmo.loadFiles(UTF8ToString(dir), wakeUp); });
+// The kept files `names` (one a line) of `dir` read in from the browser's storage; see
+// browser/storage.js.
+EM_JS(void, kelmo_js_load_files, (const char* dir, const char* names), {
+  Asyncify.handleSleep(function(wakeUp) {
+    window.kelmo.loadFiles(UTF8ToString(dir), UTF8ToString(names), wakeUp);
+  });
 });
 EM_JS(void, kelmo_js_ended, (int status, const char* failure),
       { window.kelmo.end(status, UTF8ToString(failure)); });
@@ -50,7 +53,9 @@ EMSCRIPTEN_KEEPALIVE int kelmo_check_upload(const char* name, const char* path) 
 
 int main() {
   using namespace kelmo;
-  kelmo_js_load_files(kDataDir);
+  std::string names;
+  for (const std::string& name : CarriedFiles()) names += (names.empty() ? "" : "\n") + name;
+  kelmo_js_load_files(kDataDir, names.c_str());
   WebBackend page;
   page.WatchFiles(kDataDir, CarriedFiles());
   Recorder recorder(

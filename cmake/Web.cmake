@@ -1,5 +1,6 @@
-# The page: kelmo.js (the compiler's loader with browser/kelmo.js, our page script, before it),
-# kelmo.wasm and browser/index.html, all in the build directory.
+# The page: kelmo.js (the compiler's loader with our page script, browser/kelmo.js and
+# browser/storage.js, before it), kelmo.wasm and browser/index.html, all in the build
+# directory.
 add_executable(kelmo_web browser/main.cpp)
 target_link_libraries(kelmo_web PRIVATE kelmo_shell)
 set_target_properties(kelmo_web PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js")
@@ -10,17 +11,17 @@ set(KELMO_WEB_EXPORTS
 list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
 target_link_options(kelmo_web PRIVATE
   -sASYNCIFY
-  "-sASYNCIFY_IMPORTS=[kelmo_js_wait,kelmo_js_load_files]"
+  "-sASYNCIFY_IMPORTS=[kelmo_js_wait,kelmo_js_load_files,__syscall_rename]"
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM
-  -lidbfs.js
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
-  --pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js
-  --js-library ${CMAKE_SOURCE_DIR}/browser/fd_sync.js)
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js"
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/browser/store_rename.js")
 set_property(TARGET kelmo_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js
-             ${CMAKE_SOURCE_DIR}/browser/fd_sync.js)
+             ${CMAKE_SOURCE_DIR}/browser/storage.js ${CMAKE_SOURCE_DIR}/browser/store_rename.js)
 add_custom_command(TARGET kelmo_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/index.html)
@@ -43,9 +44,10 @@ target_link_options(kelmo_web_snake_speed PRIVATE
   -sENVIRONMENT=web
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_BENCH_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
-  --pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js")
 set_property(TARGET kelmo_web_snake_speed APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_SOURCE_DIR}/browser/kelmo.js)
+             ${CMAKE_SOURCE_DIR}/browser/kelmo.js ${CMAKE_SOURCE_DIR}/browser/storage.js)
 add_custom_command(TARGET kelmo_web_snake_speed POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/snake/index.html)

@@ -4,7 +4,8 @@
 // code for the window and the page).
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { createReadStream, existsSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createReadStream, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync }
+  from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { delimiter, extname, join, normalize, sep } from "node:path";
@@ -66,9 +67,14 @@ export function findChromium() {
 }
 
 // Headless chromium with a fresh profile, kept off the network; the page at 1600x1200, one
-// device pixel a CSS pixel, so the canvas shows at a whole scale of 2.
-export async function launch({ width = 1600, height = 1200 } = {}) {
+// device pixel a CSS pixel, so the canvas shows at a whole scale of 2. `preferences` go into
+// the profile before chromium starts (its settings page's choices, such as blocked site data).
+export async function launch({ width = 1600, height = 1200, preferences = null } = {}) {
   const profile = mkdtempSync(join(tmpdir(), "kelmo-chromium-"));
+  if (preferences) {
+    mkdirSync(join(profile, "Default"));
+    writeFileSync(join(profile, "Default", "Preferences"), JSON.stringify(preferences));
+  }
   const args = [
     "--disable-gpu",
     "--disable-quic",

@@ -9,6 +9,8 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { canvasReader, launch, pixelCounts, scratch, serve, shootCanvas, textAt, within }
   from "./browser.mjs";
+import { browserShows, eraseTopTen, savedGames, titleTexts, upload as uploadFile }
+  from "./page_moves.mjs";
 
 const lightRed = "ff5555", white = "ffffff", yellow = "ffff55", black = "000000";
 const red55 = "da0000";
@@ -60,18 +62,8 @@ function expectAll(shot, cases) {
 }
 const count = (shot, ...rect) => pixelCounts(shot.file, rect)[0].matching;
 
-const titleTexts = [
-  [6, 36, " KELMO  "],
-  [12, 27, "by Brevantis"],
-  [14, 34, "Version  3.0"],
-  [17, 31, "Select Game Option"],
-  [19, 27, "A - 1 Player                "],
-  [20, 27, "B - 2 Player                "],
-  [21, 27, "C - Practice Mode           "],
-  [22, 27, "D - Utilities               "],
-  [23, 27, "E - Quit                    "],
-  [29, 19, "Press a letter to choose an option"],
-];
+// Uploads `bytes` as `name` through the hidden file input `id`.
+const upload = (id, name, bytes) => uploadFile(page, work.dir, id, name, bytes);
 
 // A file downloaded through the link `id` as `name`, as bytes.
 async function download(id, name) {
@@ -83,14 +75,6 @@ async function download(id, name) {
   // The click took the focus: the keys go to the canvas again once it is clicked.
   await page.click("#screen");
   return got;
-}
-
-// Uploads `bytes` as `name` through the hidden file input `id`.
-async function upload(id, name, bytes) {
-  const file = join(work.dir, name);
-  writeFileSync(file, bytes);
-  const input = await page.$(`#${id}`);
-  await input.uploadFile(file);
 }
 
 test("the page: title KELMO, the canvas at the largest whole scale", async () => {
@@ -114,50 +98,6 @@ test("the title screen waits asleep, drawing nothing", async () => {
   assert.ok(now.sleeps - before.sleeps <= wall + 2, `${now.sleeps - before.sleeps} sleeps in ${wall.toFixed(1)} s`);
   assert.equal(now.draws, before.draws, "drawn while waiting");
   assert.ok(Math.abs(now.model - before.model - wall) < 1.1, `the clock moved ${(now.model - before.model).toFixed(2)} s in ${wall.toFixed(2)} s`);
-});
-
-// The top ten erased from the title screen: D, A, Y.
-async function eraseTopTen() {
-  await page.keyboard.press("d");
-  await expectTexts([[17, 29, "Select Utility Option"]]);
-  await page.keyboard.press("a");
-  await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
-  await page.keyboard.press("y");
-}
-
-// The game writes a file (the top ten erased: D, A, Y) while the browser's storage refuses
-// it: the game's write waits for the storage (fsync), so it fails as a file operation does,
-// with the game's own line, and the file stays as it was. Once the storage takes writes
-// again, the same erase goes through.
-test("a file the browser's storage refuses fails as a file operation does", async () => {
-  const storage = (refuse) => page.evaluate((refuse) => {
-    const idbfs = window.Module.FS.lookupPath("/kelmo").node.mount.type;
-    idbfs.realSyncfs ??= idbfs.syncfs;
-    idbfs.syncfs = refuse ? (mount, populate, done) => done(new Error("QuotaExceededError")) : idbfs.realSyncfs;
-  }, refuse);
-  const topTen = () => page.evaluate(() => {
-    try {
-      return Array.from(window.Module.FS.readFile("/kelmo/tolvatt.dat")).join(",");
-    } catch {
-      return null;
-    }
-  });
-  // A top ten with an entry, so that erasing it changes it.
-  const before = "1\r\n4711\r\nKEL\r\n";
-  await page.evaluate((text) => window.Module.FS.writeFile("/kelmo/tolvatt.dat", text), before);
-  const kept = await topTen();
-  await storage(true);
-  try {
-    await eraseTopTen();
-    await expectTexts([[30, 1, "Could not update the Top Ten."]]);
-    await expectTexts(titleTexts, 20);
-    assert.equal(await topTen(), kept, "the top ten changed");
-  } finally {
-    await storage(false);
-  }
-  await eraseTopTen();
-  await expectTexts(titleTexts, 20);
-  assert.notEqual(await topTen(), kept, "the top ten was not erased");
 });
 
 // The snake stands under the start bar: the playfield drawn and its yellow column up from
@@ -245,21 +185,7 @@ function replay(bytes, name, { window = false } = {}, ...more) {
 }
 const haveXvfb = spawnSync("sh", ["-c", "command -v xvfb-run"]).status === 0;
 
-// A saved-games file of games described by `names`, each at level 2 with 10,500 points.
-function savedGames(names) {
-  const slots = [2, 1, 0, 3, 0, 10500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0, 0, 0, 0, 0, 0, 5, 4.5, 8, 50, 1, 0];
-  let out = ` ${names.length} \r\n`;
-  for (const name of names) out += `${name}\r\n` + slots.map((n) => ` ${n} \r\n`).join("");
-  return Buffer.from(out, "latin1");
-}
-
 const three = ["first game", "second game", "third game"];
-const browserShows = (names) => [
-  [6, 35, "SAVED GAMES"],
-  ...names.map((n, i) => [8 + i, 21, n.padEnd(20)]),
-  [8 + names.length, 21, " ".repeat(20)],
-];
 
 // The saved-games browser: A (1 Player), B (Saved Game).
 async function openBrowser(names) {
@@ -272,23 +198,7 @@ async function openBrowser(names) {
 
 let afterDelete = null, deleteRecording = null;
 test("three saved games uploaded stay after a reload; one deleted; two after another", async () => {
-  // A good upload reloads the page with the new file once it is in the browser's storage,
-  // also when it comes while the page is writing the files through already: that write is
-  // held here until the upload has asked for its own.
-  await page.evaluate(() => {
-    const fs = window.Module.FS, syncfs = fs.syncfs, writeFile = fs.writeFile;
-    let held = null;
-    fs.syncfs = (populate, done) => { held = () => syncfs.call(fs, populate, done); };
-    fs.writeFile = (path, ...more) => {
-      const r = writeFile.call(fs, path, ...more);
-      if (path === "/kelmo/tolva.fil") {
-        Object.assign(fs, { syncfs, writeFile });
-        setTimeout(held, 0);
-      }
-      return r;
-    };
-    window.kelmo.sync();
-  });
+  // A good upload reloads the page with the new file once it is in the browser's storage.
   await Promise.all([
     page.waitForNavigation({ waitUntil: "load" }),
     upload("put-games-file", "three.fil", savedGames(three)),
@@ -332,7 +242,7 @@ test("a recording made on the page ends on the same picture and files in the pro
   await expectTexts(titleTexts, 20);
   // The top ten erased, which writes tolvatt.dat; then a practice level conceded at its first
   // stop.
-  await eraseTopTen();
+  await eraseTopTen(page, expectTexts);
   await expectTexts(titleTexts, 20);
   await page.keyboard.press("c");
   await stoppedUnderBar();
