@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "bench/practice_typist.h"
 #include "platform/platform.h"
 #include "shell/run_game.h"
 #include "state/game.h"
@@ -44,12 +44,12 @@ struct Counter : SoundObserver {
   void Requested(const SoundRequest& /*request*/) override { ++requests; }
 };
 
-// Types the next key once a quarter of a modelled second has passed since the last, prints
-// the figures at each modelled hour and closes the run, as its window would be, after
-// `hours`.
-class Typist : public Backend {
+// A key every quarter of a modelled second; prints the figures at each modelled hour and closes
+// the run, as its window would be, after `hours`.
+class Typist : public bench::PracticeTypist {
  public:
-  Typist(int hours, const Counter& counter) : hours_(hours), counter_(counter) {}
+  Typist(int hours, const Counter& counter)
+      : PracticeTypist(0.25), hours_(hours), counter_(counter) {}
   double Advance(double model, Platform& /*p*/) override {
     while (model >= (reported_ + 1) * 3600.0) {
       ++reported_;
@@ -58,20 +58,11 @@ class Typist : public Backend {
     }
     return model;
   }
-  void WantKey(double model, Platform& p) override {
-    if (model < next_) return;
-    p.keyboard.Press(kCycle[presses_++ % kCycle.size()]);
-    next_ = model + 0.25;
-  }
 
  private:
-  inline static const std::vector<std::string> kCycle = {
-      "c", keys::kUp, keys::kLeft, keys::kDown, keys::kRight, " ", "c", " "};
   int hours_;
   const Counter& counter_;
   int reported_ = 0;
-  std::size_t presses_ = 0;
-  double next_ = 0;
 };
 
 }  // namespace
