@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/practice_typist.h"
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -110,11 +111,11 @@ void RecordingSize(int minutes) {
   Dir dir;
   Headless headless;
   headless.waitBound = 1;
-  const std::vector<std::string> cycle = {"c",          keys::kUp, keys::kLeft, keys::kDown,
-                                          keys::kRight, " ",       "c",         " "};
   const int presses = minutes * 60 * 4;
   for (int i = 0; i < presses; ++i)
-    headless.TypeAt(0.25 * (i + 1), cycle[static_cast<std::size_t>(i) % cycle.size()]);
+    headless.TypeAt(
+        0.25 * (i + 1),
+        bench::kPracticeKeys[static_cast<std::size_t>(i) % bench::kPracticeKeys.size()]);
   std::string text;
   Recorder recorder(
       headless, [&text](std::string_view lines) { text += lines; }, dir.path, CarriedFiles());
@@ -139,26 +140,18 @@ void RecordingSize(int minutes) {
 // Types the next key of a practice game started, steered and conceded over and over, once a
 // millisecond of modelled time has passed since the last; the run is closed, as its window
 // would be, once the recording holds `most` bytes.
-class Typist : public Backend {
+class Typist : public bench::PracticeTypist {
  public:
-  Typist(const std::uintmax_t& written, std::uintmax_t most) : written_(written), most_(most) {}
+  Typist(const std::uintmax_t& written, std::uintmax_t most)
+      : PracticeTypist(0.001), written_(written), most_(most) {}
   double Advance(double model, Platform& /*p*/) override {
     if (written_ >= most_) throw ProgramExit{0};
     return model;
   }
-  void WantKey(double model, Platform& p) override {
-    if (model < next_) return;
-    p.keyboard.Press(kCycle[presses_++ % kCycle.size()]);
-    next_ = model + 0.001;
-  }
 
  private:
-  inline static const std::vector<std::string> kCycle = {
-      "c", keys::kUp, keys::kLeft, keys::kDown, keys::kRight, " ", "c", " "};
   const std::uintmax_t& written_;
   std::uintmax_t most_;
-  std::size_t presses_ = 0;
-  double next_ = 0;
 };
 
 // Both files at the largest size the bounds allow: a top ten and a saved game, and lines

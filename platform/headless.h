@@ -15,7 +15,7 @@ struct ScriptEnded {
 };
 
 // The back end of the tests: the modelled clock is the clock, keys come from a script, and
-// sound is only recorded (by Sound).
+// sound goes nowhere (the tests' own back end, made from this one, keeps what it is handed).
 class Headless : public Backend {
  public:
   // `clockOrigin`: the seconds the game's clock reads at the start, as the time of day would.

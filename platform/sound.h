@@ -9,13 +9,20 @@ namespace kelmo {
 
 class Platform;
 
-// A request as the game made it, kept for the tests.
+// A request as the game made it.
 struct SoundRequest {
   enum class Kind { kTone, kTune };
   Kind kind = Kind::kTone;
   int frequency = 0;  // tones
   int ticks = 0;      // tones
   std::string music;  // tunes
+};
+
+// Told of each request as it is made. The game runs with none: only the tests keep a log.
+class SoundObserver {
+ public:
+  virtual ~SoundObserver() = default;
+  virtual void Requested(const SoundRequest& request) = 0;
 };
 
 // Tones and tunes share one queue and play in order. In background mode (set by a tune's
@@ -28,8 +35,8 @@ class Sound {
   void Tone(int frequency, int ticks);
   void PlayTune(std::string_view music);
 
-  const std::vector<SoundRequest>& Requests() const { return requests_; }
-  const std::vector<Note>& Notes() const { return notes_; }  // every note queued so far
+  // `observer` (or none, with nullptr) is told of every request from now on.
+  void Observe(SoundObserver* observer) { observer_ = observer; }
 
  private:
   void Queue(const std::vector<Note>& notes);
@@ -37,8 +44,7 @@ class Sound {
   Platform& p_;
   MusicState state_;
   double queueEnd_ = 0;  // modelled time at which the queued sound has finished
-  std::vector<SoundRequest> requests_;
-  std::vector<Note> notes_;
+  SoundObserver* observer_ = nullptr;
 };
 
 }  // namespace kelmo

@@ -88,19 +88,19 @@ struct ChallengeRun : Harness {
   }
 
   int Tunes(std::string_view tune) const {
-    const auto& r = g.sound.Requests();
+    const auto& r = backend.sound.requests;
     return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const SoundRequest& q) {
       return q.kind == SoundRequest::Kind::kTune && q.music == tune;
     }));
   }
   int AllTunes() const {
-    const auto& r = g.sound.Requests();
+    const auto& r = backend.sound.requests;
     return static_cast<int>(std::count_if(r.begin(), r.end(), [](const SoundRequest& q) {
       return q.kind == SoundRequest::Kind::kTune;
     }));
   }
   int Tones(int frequency) const {
-    const auto& r = g.sound.Requests();
+    const auto& r = backend.sound.requests;
     return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const SoundRequest& q) {
       return q.kind == SoundRequest::Kind::kTone && q.frequency == frequency;
     }));

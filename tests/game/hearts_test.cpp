@@ -142,10 +142,10 @@ TEST(BlinkHeartMarks, BlinksSixTimesForAboutThreeSecondsWithTheHeartTune) {
     EXPECT_EQ(h.CellColour(28, 65), 12);
     EXPECT_EQ(h.platform.video.TextColour(), 14);
     if (soundOn == 1) {
-      ASSERT_EQ(h.g.sound.Requests().size(), 1u);
-      EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kHeartTune);
+      ASSERT_EQ(h.backend.sound.requests.size(), 1u);
+      EXPECT_EQ(h.backend.sound.requests[0].music, sounds::kHeartTune);
     } else {
-      EXPECT_TRUE(h.g.sound.Requests().empty());
+      EXPECT_TRUE(h.backend.sound.requests.empty());
     }
   }
 }
@@ -174,8 +174,8 @@ TEST(BlinkHeartMarks, AtTheStartOfALevelTakesNoTimeOfTheLevel) {
   EXPECT_GE(h.g.s.startTime, std::floor(Blinking(player).back().second));
   EXPECT_EQ(p.hearts, 1);
   EXPECT_EQ(p.losses, 1);
-  ASSERT_FALSE(h.g.sound.Requests().empty());
-  EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kHeartTune);
+  ASSERT_FALSE(h.backend.sound.requests.empty());
+  EXPECT_EQ(h.backend.sound.requests[0].music, sounds::kHeartTune);
 }
 
 // The queue is emptied before the blinking, not after it: a key typed while the marks blink
@@ -231,9 +231,9 @@ TEST(BlinkHeartMarks, AfterAWonLevelThatEarnedAHeart) {
   EXPECT_EQ(p.hearts, 1);
   EXPECT_EQ(s.heartMarks, "\3");
   EXPECT_EQ(play.heartEarned, 0);
-  ASSERT_EQ(h.g.sound.Requests().size(), 2u);
-  EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kWinTune);
-  EXPECT_EQ(h.g.sound.Requests()[1].music, sounds::kHeartTune);
+  ASSERT_EQ(h.backend.sound.requests.size(), 2u);
+  EXPECT_EQ(h.backend.sound.requests[0].music, sounds::kWinTune);
+  EXPECT_EQ(h.backend.sound.requests[1].music, sounds::kHeartTune);
 }
 
 // --- The bonusBox ---

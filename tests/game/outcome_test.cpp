@@ -372,9 +372,9 @@ TEST(BonusBoxWin, PreparesTheBonusStageInsteadOfTheNextLevel) {
   EXPECT_EQ(p.score, 50000 + h.g.s.bonus);  // no level score, only the stage's bonus
   EXPECT_EQ(p.hearts, 0);                   // and no heart for it
   EXPECT_EQ(p.heldTime, 0);
-  ASSERT_GE(h.g.sound.Requests().size(), 2u);
-  EXPECT_EQ(h.g.sound.Requests()[0].music, sounds::kWinTune);
-  EXPECT_EQ(h.g.sound.Requests()[1].music, sounds::kBonusTune);
+  ASSERT_GE(h.backend.sound.requests.size(), 2u);
+  EXPECT_EQ(h.backend.sound.requests[0].music, sounds::kWinTune);
+  EXPECT_EQ(h.backend.sound.requests[1].music, sounds::kBonusTune);
 }
 
 // Colour 2 met from rows 2 and 3 is the window, even where it is the bonusBox's.
@@ -446,7 +446,7 @@ TEST(OutcomeTunes, SoundOnlyWhenTheSoundIsOn) {
       h.WriteFile(kTopTenFile, test::TopTenText({}));
       RunUntilWaiting(h, c.won ? Win : LoseLevel);
       std::vector<std::string_view> tunes;
-      for (const SoundRequest& r : h.g.sound.Requests()) {
+      for (const SoundRequest& r : h.backend.sound.requests) {
         EXPECT_EQ(r.kind, SoundRequest::Kind::kTune);
         tunes.push_back(r.music);
       }

@@ -39,7 +39,7 @@ int Blocked(const GameState& s) {
 }
 
 int ToneCount(const Harness& h, const sounds::ToneRequest& tone) {
-  const auto& r = h.g.sound.Requests();
+  const auto& r = h.backend.sound.requests;
   return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const SoundRequest& q) {
     return q.kind == SoundRequest::Kind::kTone && q.frequency == tone.frequency;
   }));
@@ -409,8 +409,8 @@ TEST(StageKeys, CommandKeysAreRefusedWithoutTone) {
     ASSERT_EQ(look.seenAt.count("lost"), 1u);
     EXPECT_GT(look.seenAt["lost"] - look.startedAt, 29);  // ended by the clock alone
     EXPECT_EQ(look.seenAt.count("blacked out"), 0u);
-    ASSERT_EQ(h.g.sound.Requests().size(), 1u);  // the time-out tone, and nothing else
-    EXPECT_EQ(h.g.sound.Requests()[0].frequency, sounds::kTimeOut.frequency);
+    ASSERT_EQ(h.backend.sound.requests.size(), 1u);  // the time-out tone, and nothing else
+    EXPECT_EQ(h.backend.sound.requests[0].frequency, sounds::kTimeOut.frequency);
     EXPECT_EQ(h.g.s.soundOn, 1);
     EXPECT_EQ(h.g.s.gameMode, 0);
     EXPECT_EQ(p.lives, 3);

@@ -217,7 +217,7 @@ bool Magenta(const Video& v, int first, int last) {
 
 std::vector<std::string> Tunes(const Harness& h) {
   std::vector<std::string> tunes;
-  for (const SoundRequest& r : h.g.sound.Requests()) {
+  for (const SoundRequest& r : h.backend.sound.requests) {
     if (r.kind == SoundRequest::Kind::kTune) tunes.push_back(r.music);
   }
   return tunes;

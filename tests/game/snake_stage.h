@@ -55,13 +55,13 @@ struct Stage : Harness {
   }
 
   int Tones(int frequency) const {
-    const auto& r = g.sound.Requests();
+    const auto& r = backend.sound.requests;
     return static_cast<int>(std::count_if(r.begin(), r.end(), [&](const SoundRequest& q) {
       return q.kind == SoundRequest::Kind::kTone && q.frequency == frequency && q.ticks == 2;
     }));
   }
   int Tunes(std::string_view tune) const {
-    const auto& r = g.sound.Requests();
+    const auto& r = backend.sound.requests;
     return static_cast<int>(
         std::count_if(r.begin(), r.end(), [&](const SoundRequest& q) { return q.music == tune; }));
   }

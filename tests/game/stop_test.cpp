@@ -48,7 +48,7 @@ TEST(ColourEffect, OtherColoursOnlyStopTheSnake) {
     EXPECT_EQ(h.Stop(), Ended::kReturned);
     EXPECT_EQ(h.Pixels(), before) << colour;
     EXPECT_EQ(h.play.stepDelay, 1);
-    EXPECT_TRUE(h.g.sound.Requests().empty()) << colour;
+    EXPECT_TRUE(h.backend.sound.requests.empty()) << colour;
     EXPECT_EQ(h.g.s.Player().losses, 0);
   }
 }
@@ -298,7 +298,7 @@ TEST(CommandKey, QLeavesTheLevelWithNothingChanged) {
     EXPECT_EQ(h.g.s.gameMode, kPracticeMode);
     EXPECT_EQ(h.g.s.Player(), before);
     EXPECT_EQ(h.Pixels(), screen);
-    EXPECT_TRUE(h.g.sound.Requests().empty());
+    EXPECT_TRUE(h.backend.sound.requests.empty());
   }
 }
 

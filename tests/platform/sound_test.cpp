@@ -19,14 +19,15 @@ TEST(Sound, ToneBeforeAnyTuneHoldsTheProgramForItsLength) {
   EXPECT_NEAR(h.platform.clock.Model(), 1 + 2 * kTick, 1e-9);
   h.platform.sound.Tone(200, 2);
   EXPECT_NEAR(h.platform.clock.Model(), 1 + 4 * kTick, 1e-9);
-  ASSERT_EQ(h.platform.sound.Requests().size(), 2u);
-  EXPECT_EQ(h.platform.sound.Requests()[1].frequency, 200);
-  EXPECT_EQ(h.platform.sound.Requests()[1].ticks, 2);
+  ASSERT_EQ(h.backend.sound.requests.size(), 2u);
+  EXPECT_EQ(h.backend.sound.requests[1].frequency, 200);
+  EXPECT_EQ(h.backend.sound.requests[1].ticks, 2);
 }
 
 TEST(Sound, AfterABackgroundTuneRequestsQueueBehindEachOther) {
   Harness h;
   Sound& sound = h.platform.sound;
+  const test::SoundLog& heard = h.backend.sound;
   sound.PlayTune(sounds::kWinTune);  // ten notes of 1/32 s
   sound.Tone(200, 2);
   sound.PlayTune(sounds::kHeartTune);  // ten more
@@ -35,12 +36,12 @@ TEST(Sound, AfterABackgroundTuneRequestsQueueBehindEachOther) {
   sound.PlayTune("mf");
   EXPECT_NEAR(h.platform.clock.Model(), 20.0 / 32 + 2 * kTick, 1e-9);
 
-  ASSERT_EQ(sound.Requests().size(), 4u);
-  EXPECT_EQ(sound.Requests()[0].kind, SoundRequest::Kind::kTune);
-  EXPECT_EQ(sound.Requests()[0].music, sounds::kWinTune);
-  EXPECT_EQ(sound.Requests()[1].kind, SoundRequest::Kind::kTone);
-  ASSERT_EQ(sound.Notes().size(), 21u);
-  EXPECT_EQ(sound.Notes()[10].frequency, 200);
+  ASSERT_EQ(heard.requests.size(), 4u);
+  EXPECT_EQ(heard.requests[0].kind, SoundRequest::Kind::kTune);
+  EXPECT_EQ(heard.requests[0].music, sounds::kWinTune);
+  EXPECT_EQ(heard.requests[1].kind, SoundRequest::Kind::kTone);
+  ASSERT_EQ(heard.notes.size(), 21u);
+  EXPECT_EQ(heard.notes[10].frequency, 200);
 }
 
 TEST(Sound, QueueStartsAfreshOnceItHasSounded) {

@@ -25,13 +25,17 @@ TempDir::~TempDir() {
 }
 
 Harness::Harness(double clockOrigin)
-    : backend(clockOrigin), platform(backend, dir.path()), g(platform) {}
+    : backend(clockOrigin), platform(backend, dir.path()), g(platform) {
+  platform.sound.Observe(&backend.sound);
+}
 
 Harness::Harness(double clockOrigin, const Over& makeOver)
     : backend(clockOrigin),
       over(makeOver(backend, dir.path())),
       platform(over ? *over : backend, dir.path()),
-      g(platform) {}
+      g(platform) {
+  platform.sound.Observe(&backend.sound);
+}
 
 Ended Harness::Run(const std::function<void(Game&)>& f) {
   try {

@@ -11,6 +11,7 @@
 
 #include "platform/headless.h"
 #include "state/game.h"
+#include "tests/support/sound_log.h"
 
 namespace kelmo::test {
 
@@ -28,15 +29,20 @@ class TempDir {
 };
 
 // The scripted back end, with a look at the program every time it hands modelled time over:
-// for what the screen shows while the program waits (a prompt's animation, a timed pause).
+// for what the screen shows while the program waits (a prompt's animation, a timed pause);
+// and an ear for the sound.
 class WatchedHeadless : public Headless {
  public:
   using Headless::Headless;
   std::function<void(double model, const Platform& p)> watch;
+  SoundLog sound;  // the harness has the game's requests told to it too
 
   double Advance(double model, Platform& p) override {
     if (watch) watch(model, p);
     return Headless::Advance(model, p);
+  }
+  void PlayNotes(const std::vector<Note>& notes) override {
+    sound.notes.insert(sound.notes.end(), notes.begin(), notes.end());
   }
 };
 
