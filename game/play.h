@@ -20,13 +20,6 @@ struct LevelPlay {
   int heartEarned = 0;
 };
 
-// How a stop of the snake ended.
-enum class StopOutcome {
-  kStep,       // the snake was set going: step at once, without a look-ahead
-  kNextPass,   // the step loop starts its next pass from the beginning
-  kLevelOver,  // the level has ended (won, lost, quit or left through the passageway)
-};
-
 // Plays the tune, or sounds the tone, only while the sound is on.
 void PlayTuneIfOn(Game& g, std::string_view tune);
 void ToneIfOn(Game& g, int frequency, int ticks);

@@ -1,5 +1,6 @@
 #pragma once
 #include "game/play.h"
+#include "game/stop.h"
 
 namespace kelmo {
 

@@ -56,9 +56,9 @@ namespace {
 // is refused without either.
 void SteerBy(Game& g, const std::optional<Arrow>& arrow) {
   GameState& s = g.s;
-  s.resultFlag = 0;
+  s.resultFlag = kNoResult;
   if (!arrow) {
-    s.resultFlag = 1;
+    s.resultFlag = kRefusedOrTimeUp;
     return;
   }
   if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == 0) {
@@ -68,7 +68,7 @@ void SteerBy(Game& g, const std::optional<Arrow>& arrow) {
   }
   ToneIfOn(g, sounds::kRefusedTurn.frequency, sounds::kRefusedTurn.ticks);
   s.*(arrow->blocked) = 1;
-  s.resultFlag = 1;
+  s.resultFlag = kRefusedOrTimeUp;
 }
 
 }  // namespace

@@ -102,12 +102,12 @@ bool Rewrite(Game& g, int listed, int target) {
 
 void SaveGame(Game& g) {
   g.video.SetTextColour(14);
-  g.s.resultFlag = 0;
+  g.s.resultFlag = kNoResult;
   WaitLastKey(g);
   const std::string answer = g.s.lastKey;
   bool failed = false;
   if (answer == "n" || answer == "N") {
-    g.s.resultFlag = 2;
+    g.s.resultFlag = kSaveDeclined;
   } else if (answer == "y" || answer == "Y") {
     const int listed = ShowList(g);
     const int newPosition = listed + 1;
