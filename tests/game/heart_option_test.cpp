@@ -156,7 +156,7 @@ TEST_P(HeartForPassage, TwoGivesALifeAndThePassagewayAndEndsTheLevel) {
   };
   look.Note("lose", test::Shows(28, 27, "You lose!!"));
   ASSERT_EQ(h.Stop(), Ended::kReturned);
-  EXPECT_EQ(h.outcome, StopOutcome::kLevelOver);
+  EXPECT_EQ(h.outcome, StopOutcome::kOver);
   ASSERT_GE(look.startedAt, 0);
   const GameState& s = h.g.s;
   const PlayerRecord& p = s.Player();

@@ -294,7 +294,7 @@ TEST(CommandKey, QLeavesTheLevelWithNothingChanged) {
     const std::vector<std::uint8_t> screen = h.Pixels();
     h.Keys({q});
     EXPECT_EQ(h.Stop(), Ended::kReturned);  // no question waits for an answer
-    EXPECT_EQ(h.outcome, StopOutcome::kLevelOver);
+    EXPECT_EQ(h.outcome, StopOutcome::kOver);
     EXPECT_EQ(h.g.s.gameMode, kPracticeMode);
     EXPECT_EQ(h.g.s.Player(), before);
     EXPECT_EQ(h.Pixels(), screen);
