@@ -4,6 +4,7 @@
 
 #include "game/bonus_box.h"
 #include "game/playfield.h"
+#include "game/playfield_colours.h"
 #include "game/snake.h"
 #include "game/stage_run.h"
 
@@ -42,7 +43,8 @@ void PlayBonusStage(Game& g) {
   FlushKeys(g);  // the key that ended the win's message is not a steering key
   s.startTime = std::floor(g.clock.Now());
 
-  const StageEnd end = RunStage(g, [](int colour) { return colour >= 2 && colour <= 11; });
+  // The window ends it too, for no bonus.
+  const StageEnd end = RunStage(g, [](int colour) { return colour >= kWindow && colour <= 11; });
   if (end.colour) {
     const int n = *end.colour;
     s.bonus = n >= 3 && n <= 9 ? bonusValue[n] : 0;

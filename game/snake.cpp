@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play.h"
+#include "game/playfield_colours.h"
 #include "platform/music.h"
 
 namespace kelmo {
@@ -61,7 +62,7 @@ void SteerBy(Game& g, const std::optional<Arrow>& arrow) {
     s.resultFlag = kRefusedOrTimeUp;
     return;
   }
-  if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == 0) {
+  if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == kFree) {
     s.stepX = arrow->stepX;
     s.stepY = arrow->stepY;
     return;
