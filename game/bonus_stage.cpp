@@ -1,12 +1,14 @@
+#include "game/bonus_stage.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "game/bonus_box.h"
 #include "game/playfield.h"
 #include "game/playfield_colours.h"
 #include "game/snake.h"
 #include "game/stage_run.h"
+#include "state/waiting.h"
 
 namespace kelmo {
 

@@ -8,14 +8,16 @@
 
 #include "game/level_clock.h"
 #include "game/outcome.h"
-#include "game/play.h"
 #include "game/playfield.h"
 #include "game/playfield_colours.h"
 #include "game/snake.h"
+#include "game/sound_requests.h"
 #include "game/stage_run.h"
 #include "game/stop.h"
 #include "platform/music.h"
 #include "platform/pace.h"
+#include "state/waiting.h"
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/play.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 
 namespace kelmo {

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "game/bonus_box.h"
+#include "game/bonus_stage.h"
 #include "game/hearts.h"
+#include "game/play_level.h"
 #include "game/snake.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 #include "platform/number_format.h"
+#include "state/waiting.h"
 #include "store/top_ten.h"
 
 namespace kelmo {

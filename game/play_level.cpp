@@ -5,18 +5,20 @@
 #include <string>
 
 #include "game/bonus_box.h"
+#include "game/heart_option.h"
 #include "game/hearts.h"
-#include "game/level.h"
 #include "game/level_clock.h"
 #include "game/outcome.h"
 #include "game/playfield.h"
 #include "game/playfield_colours.h"
 #include "game/snake.h"
+#include "game/sound_requests.h"
 #include "game/status_bar.h"
 #include "game/stop.h"
 #include "platform/music.h"
 #include "platform/pace.h"
 #include "state/key_letter.h"
+#include "state/waiting.h"
 
 namespace kelmo {
 

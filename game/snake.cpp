@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/play.h"
 #include "game/playfield_colours.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 
 namespace kelmo {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "state/waiting.h"
 #include "store/saved_games.h"
 
 namespace kelmo {

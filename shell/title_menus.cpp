@@ -6,6 +6,7 @@
 #include "shell/difficulty.h"
 #include "shell/instructions.h"
 #include "shell/saved_games_browser.h"
+#include "state/waiting.h"
 #include "store/top_ten.h"
 
 namespace kelmo {

@@ -1,5 +1,8 @@
+#include "store/save_dialogue.h"
+
 #include <string>
 
+#include "state/waiting.h"
 #include "store/file_failure.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level.h"
+#include "game/level_setup.h"
 #include "game/playfield.h"
 #include "shell/main_loop.h"
 #include "store/saved_games.h"
@@ -878,7 +878,6 @@ TEST(ChallengeStop, TheWaitIsIdleButWhereRedSpotsRain) {
     }
   }
 }
-
 
 struct TimeOutCase {
   const char* what;

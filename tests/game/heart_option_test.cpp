@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/heart_option.h"
 #include "game/hearts.h"
 #include "game/play_level.h"
 #include "game/status_bar.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "tests/game/snake_stage.h"
 #include "tests/game/stage_fixture.h"

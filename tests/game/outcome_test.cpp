@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/play_level.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "store/top_ten.h"
 #include "tests/store/store_files.h"

@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/bonus_box.h"
 #include "game/play_level.h"
 #include "game/playfield.h"
 #include "game/snake.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "platform/palette.h"
 #include "tests/game/snake_stage.h"
