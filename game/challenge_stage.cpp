@@ -1,4 +1,5 @@
 #include "game/challenge_stage.h"
+#include "state/key_letter.h"
 
 #include <algorithm>
 #include <climits>
@@ -248,7 +249,7 @@ void Intermission(Game& g) {
   g.clock.Sleep(0);
   v.ClearScreen();
   const std::string key = g.keyboard.PollKey();
-  if (key == "n" || key == "N") p.lives = 0;
+  if (IsKey(key, 'n')) p.lives = 0;
 }
 
 }  // namespace

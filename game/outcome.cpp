@@ -1,4 +1,5 @@
 #include "game/outcome.h"
+#include "state/key_letter.h"
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +33,7 @@ bool QuitQuestion(Game& g) {
   g.video.PrintAt(29, 15, "Are you sure you want to quit the game?  (Y or N)", false);
   g.clock.Sleep(0);
   const std::string key = g.keyboard.PollKey();
-  return key == "y" || key == "Y";
+  return IsKey(key, 'y');
 }
 
 void PrintScore(Game& g, int score) {

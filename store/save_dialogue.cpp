@@ -1,4 +1,5 @@
 #include "store/save_dialogue.h"
+#include "state/key_letter.h"
 
 #include <string>
 
@@ -109,9 +110,9 @@ void SaveGame(Game& g) {
   WaitLastKey(g);
   const std::string answer = g.s.lastKey;
   bool failed = false;
-  if (answer == "n" || answer == "N") {
+  if (IsKey(answer, 'n')) {
     g.s.resultFlag = kSaveDeclined;
-  } else if (answer == "y" || answer == "Y") {
+  } else if (IsKey(answer, 'y')) {
     const int listed = ShowList(g);
     const int newPosition = listed + 1;
     const bool full = newPosition > kSavedGameCapacity;
