@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/level.h"
+#include "game/level_setup.h"
+#include "game/play_level.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "state/game.h"

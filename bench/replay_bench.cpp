@@ -27,6 +27,7 @@
 #include "platform/recorder.h"
 #include "platform/recording.h"
 #include "platform/replayer.h"
+#include "shell/play_to_end.h"
 #include "shell/run_game.h"
 #include "state/game.h"
 

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/recorder.h"
 #include "platform/web_backend.h"
+#include "shell/play_to_end.h"
 #include "shell/run_game.h"
 #include "state/game.h"
 #include "store/saved_games.h"

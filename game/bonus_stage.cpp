@@ -1,11 +1,14 @@
+#include "game/bonus_stage.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "game/bonus_box.h"
 #include "game/playfield.h"
+#include "game/playfield_colours.h"
 #include "game/snake.h"
 #include "game/stage_run.h"
+#include "state/waiting.h"
 
 namespace kelmo {
 
@@ -42,7 +45,8 @@ void PlayBonusStage(Game& g) {
   FlushKeys(g);  // the key that ended the win's message is not a steering key
   s.startTime = std::floor(g.clock.Now());
 
-  const StageEnd end = RunStage(g, [](int colour) { return colour >= 2 && colour <= 11; });
+  // The window ends it too, for no bonus.
+  const StageEnd end = RunStage(g, [](int colour) { return colour >= kWindow && colour <= 11; });
   if (end.colour) {
     const int n = *end.colour;
     s.bonus = n >= 3 && n <= 9 ? bonusValue[n] : 0;

@@ -1,18 +1,24 @@
 #include "game/challenge_stage.h"
+#include "state/key_letter.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "game/level_clock.h"
 #include "game/outcome.h"
-#include "game/play.h"
 #include "game/playfield.h"
+#include "game/playfield_colours.h"
 #include "game/snake.h"
+#include "game/sound_requests.h"
 #include "game/stage_run.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "platform/pace.h"
+#include "state/waiting.h"
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
 
@@ -111,58 +117,75 @@ int BuildStage(Game& g, int theme) {
   return tailEraseColour;
 }
 
+// A challenge stage's stop: the window only from row 2, and before the trapped test grey,
+// purple and green; the theme's twists; no command keys, every key steering.
+class ChallengeStop final : public StopRules {
+ public:
+  explicit ChallengeStop(int theme) : theme_(theme) {}
+  bool won = false;
+
+  std::optional<StopOutcome> BeforeTrapped(Game& g) override {
+    GameState& s = g.s;
+    Video& v = g.video;
+    if (s.headY == 2 && PixelAhead(g) == kWindow) {
+      won = true;
+      return StopOutcome::kOver;
+    }
+    if (theme_ == kDarkLand) SetRed(v, 0);
+    if (PixelAhead(g) == kGreyBox) {  // a level says "DEATH BOX", with a tune
+      v.PrintAt(27, 29, "DEATH");
+      return StopOutcome::kOver;
+    }
+    if (PixelAhead(g) == kPurpleBox) {  // no tune; on at once, without a key
+      PlaceAtRandomSpot(g);
+      return Go(g);
+    }
+    if (PixelAhead(g) == kGreenBox) AddGreenBoxes(g, 10);  // ten in a stage, five in a level
+    return std::nullopt;
+  }
+
+  // A pass of this wait costs a step pass, so that red spots rain at the pace of the snake and
+  // not of the keyboard's polling.
+  double WaitPassCost() const override { return pace::kStepPass; }
+  // Red spots change the screen at every pass: that wait is work.
+  bool WaitIsIdle() const override { return theme_ != kRedSpots; }
+  void Waited(Game& g) override {
+    if (theme_ != kRedSpots) return;
+    const double x = g.random.Rnd() * 637 + 1;
+    const double y = g.random.Rnd() * 390 + 3;
+    g.video.SetPixel(static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)),
+                     kRedBox);
+  }
+
+  std::optional<StopOutcome> Key(Game& g) override {
+    if (theme_ == kBackwards) {
+      SteerReversed(g);
+    } else {
+      Steer(g);
+    }
+    if (g.s.resultFlag == kRefusedOrTimeUp) return std::nullopt;
+    return Go(g);
+  }
+
+ private:
+  StopOutcome Go(Game& g) const {
+    ClearBlocked(g.s);
+    if (theme_ == kDarkLand) SetRed(g.video, kRed55);
+    return StopOutcome::kStep;
+  }
+
+  int theme_;
+};
+
 // The snake's run from the start bar; true when it reached the window.
 bool RunChallenge(Game& g, int theme, int tailEraseColour) {
   GameState& s = g.s;
-  Video& v = g.video;
+  ChallengeStop stop(theme);
   for (;;) {
     g.clock.Spend(pace::kStepPass);  // a step pass of a level, without its delay
     CheckClock(g);
-    if (s.resultFlag == 1) return false;
-    if (PixelAhead(g) != 0) {
-      for (;;) {  // the stop, until the snake is set going
-        if (s.headY == 2 && PixelAhead(g) == 2) return true;
-        if (theme == kDarkLand) SetRed(v, 0);
-        if (PixelAhead(g) == 8) {
-          v.PrintAt(27, 29, "DEATH");
-          return false;
-        }
-        if (PixelAhead(g) == 5) {
-          PlaceAtRandomSpot(g);
-          break;  // on at once, without a key
-        }
-        if (PixelAhead(g) == 10) {
-          s.boxCount = 10;
-          s.boxColour = 10;
-          DrawRandomBoxes(g);
-          v.DrawLine(s.windowLeft, 2, s.windowRight, 2, 0);
-        }
-        if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) return false;
-        s.lastKey.clear();
-        do {
-          // A pass of this wait costs a step pass, so that red spots rain at the pace of the
-          // snake and not of the keyboard's polling.
-          g.clock.Spend(pace::kStepPass);
-          s.lastKey = g.keyboard.PollKey();
-          CheckClock(g);
-          if (s.resultFlag == 1) return false;
-          if (theme == kRedSpots) {
-            const double x = g.random.Rnd() * 637 + 1;
-            const double y = g.random.Rnd() * 390 + 3;
-            v.SetPixel(static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)),
-                       1);
-          }
-        } while (s.lastKey.empty());
-        if (theme == kBackwards) {
-          SteerReversed(g);
-        } else {
-          Steer(g);
-        }
-        if (s.resultFlag != 1) break;
-      }
-      ClearBlocked(s);
-      if (theme == kDarkLand) SetRed(v, kRed55);
-    }
+    if (s.resultFlag == kRefusedOrTimeUp) return false;
+    if (PixelAhead(g) != kFree && RunStop(g, stop) == StopOutcome::kOver) return stop.won;
     StepSnake(g, tailEraseColour);
   }
 }
@@ -210,7 +233,7 @@ void Intermission(Game& g) {
   SaveGame(g);
   v.ClearScreen();
   int& last = s.lastTopTenScore[s.currentPlayer];
-  if (p.score > last && s.resultFlag != 2) {
+  if (p.score > last && s.resultFlag != kSaveDeclined) {
     if (TopTenPlace(g) < 11) {
       v.PrintAt(2, 36, "PLAYER", false);
       v.PrintNumber(s.currentPlayer, true);
@@ -226,7 +249,7 @@ void Intermission(Game& g) {
   g.clock.Sleep(0);
   v.ClearScreen();
   const std::string key = g.keyboard.PollKey();
-  if (key == "n" || key == "N") p.lives = 0;
+  if (IsKey(key, 'n')) p.lives = 0;
 }
 
 }  // namespace

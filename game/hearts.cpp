@@ -1,6 +1,6 @@
 #include "game/hearts.h"
 
-#include "game/play.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 
 namespace kelmo {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/play.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 
 namespace kelmo {
@@ -35,13 +35,13 @@ double ClockIdleUntil(const Game& g) {
 void CheckClock(Game& g) {
   GameState& s = g.s;
   Video& v = g.video;
-  s.resultFlag = 0;
+  s.resultFlag = kNoResult;
   if (!Tick(g)) return;
   if (s.elapsed >= s.timeToBeat) {
     v.Locate(27, 14);
     v.PrintNumber(s.timeToBeat, true);
     TimeOut(g);
-    s.resultFlag = 1;
+    s.resultFlag = kRefusedOrTimeUp;
   }
   v.Locate(27, 14);
   v.PrintNumber(s.elapsed, true);

@@ -1,9 +1,10 @@
+#include "game/level_setup.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "game/challenge_stage.h"
-#include "game/level.h"
 #include "game/playfield.h"
 #include "game/snake.h"
 

@@ -1,4 +1,5 @@
 #include "game/outcome.h"
+#include "state/key_letter.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,10 +7,14 @@
 #include <string>
 
 #include "game/bonus_box.h"
+#include "game/bonus_stage.h"
 #include "game/hearts.h"
+#include "game/play_level.h"
 #include "game/snake.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 #include "platform/number_format.h"
+#include "state/waiting.h"
 #include "store/top_ten.h"
 
 namespace kelmo {
@@ -28,7 +33,7 @@ bool QuitQuestion(Game& g) {
   g.video.PrintAt(29, 15, "Are you sure you want to quit the game?  (Y or N)", false);
   g.clock.Sleep(0);
   const std::string key = g.keyboard.PollKey();
-  return key == "y" || key == "Y";
+  return IsKey(key, 'y');
 }
 
 void PrintScore(Game& g, int score) {

@@ -1,5 +1,5 @@
+#include "game/play_level.h"
 #pragma once
-#include "game/play.h"
 
 namespace kelmo {
 

@@ -5,72 +5,24 @@
 #include <string>
 
 #include "game/bonus_box.h"
+#include "game/heart_option.h"
 #include "game/hearts.h"
-#include "game/level.h"
 #include "game/level_clock.h"
 #include "game/outcome.h"
 #include "game/playfield.h"
+#include "game/playfield_colours.h"
 #include "game/snake.h"
+#include "game/sound_requests.h"
 #include "game/status_bar.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "platform/pace.h"
+#include "state/key_letter.h"
+#include "state/waiting.h"
 
 namespace kelmo {
 
 namespace {
-
-bool IsKey(const std::string& key, char lower) {
-  return key.size() == 1 && (key[0] == lower || key[0] == lower - 'a' + 'A');
-}
-
-// What the colour ahead does: how the stop ends, or nothing when the snake stays stopped and
-// the player is asked for a key.
-std::optional<StopOutcome> ColourEffect(Game& g, LevelPlay& play, int colour) {
-  GameState& s = g.s;
-  Video& v = g.video;
-  switch (colour) {
-    case 3:  // light-blue cross
-      play.stepDelay += 23;
-      PlayTuneIfOn(g, sounds::kCrossTune);
-      break;
-    case 5:  // purple box
-      PlayTuneIfOn(g, sounds::kJumpTune);
-      PlaceAtRandomSpot(g);
-      ClearBlocked(s);
-      return StopOutcome::kStep;
-    case 6:  // brown disc: a new playfield, on the same clock
-      PlayTuneIfOn(g, sounds::kRedrawTune);
-      v.ClearPlayfield();
-      DrawPlayfield(g);
-      ClearTailRing(g);
-      ClearBlocked(s);
-      return StopOutcome::kStep;
-    case 8:  // grey box
-      PlayTuneIfOn(g, sounds::kDeathTune);
-      v.SetTextColour(12);
-      v.PrintAt(27, 27, "DEATH BOX");
-      v.SetTextColour(14);
-      LoseLevel(g);
-      return StopOutcome::kLevelOver;
-    case 9:  // blue box, while it still gives time
-      if (s.blueHitsLeft != 0) {
-        PlayTuneIfOn(g, sounds::kTimeBonusTune);
-        --s.blueHitsLeft;
-        s.timeToBeat += 10;
-        v.Locate(26, 14);
-        v.PrintNumber(s.timeToBeat, true);
-      }
-      break;
-    case 10:  // green box: five more, and the way to the window kept open
-      s.boxCount = 5;
-      s.boxColour = 10;
-      DrawRandomBoxes(g);
-      v.DrawLine(s.windowLeft, 2, s.windowRight, 2, 0);
-      break;
-    default: break;
-  }
-  return std::nullopt;
-}
 
 // The screen goes black until a key is pressed; the paused time does not count.
 void Pause(Game& g) {
@@ -84,39 +36,71 @@ void Pause(Game& g) {
   ResumeClock(g);
 }
 
-}  // namespace
+// A level's stop: the window anywhere (the bonusBox is window too), the bonusBox toggled, every
+// colour's effect after the trapped test, the command keys, and a turn counted.
+class LevelStop final : public StopRules {
+ public:
+  explicit LevelStop(LevelPlay& play) : play_(play) {}
 
-StopOutcome HandleStop(Game& g, LevelPlay& play) {
-  GameState& s = g.s;
-  for (;;) {
-    if (PixelAhead(g) == 2) {
-      WinLevel(g, play);
-      return StopOutcome::kLevelOver;
+  std::optional<StopOutcome> BeforeTrapped(Game& g) override {
+    if (PixelAhead(g) == kWindow) {
+      WinLevel(g, play_);
+      return StopOutcome::kOver;
     }
-    ToggleBonusBox(g, play.bonusBox);
-    if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) {
-      LoseLevel(g);
-      return StopOutcome::kLevelOver;
-    }
-    const std::optional<StopOutcome> ended = ColourEffect(g, play, PixelAhead(g));
-    if (ended) return *ended;
+    ToggleBonusBox(g, play_.bonusBox);
+    return std::nullopt;
+  }
 
-    // The stop wait: the clock runs on, and runs out even on a key just arrived.
-    s.lastKey.clear();
-    Clock::IdleWait idle(g.clock, ClockIdleUntil(g));
-    do {
-      idle.Until(ClockIdleUntil(g));
-      s.lastKey = g.keyboard.PollKey();
-      CheckClock(g);
-      if (s.resultFlag == 1) {
+  // Read afresh: the bonusBox may have just been drawn or blacked out ahead.
+  std::optional<StopOutcome> AfterTrapped(Game& g) override {
+    GameState& s = g.s;
+    Video& v = g.video;
+    switch (PixelAhead(g)) {
+      case kCross:
+        play_.stepDelay += 23;
+        PlayTuneIfOn(g, sounds::kCrossTune);
+        break;
+      case kPurpleBox:  // with its tune, which a stage's jump does not play
+        PlayTuneIfOn(g, sounds::kJumpTune);
+        PlaceAtRandomSpot(g);
+        ClearBlocked(s);
+        return StopOutcome::kStep;
+      case kBrownDisc:  // a new playfield, on the same clock
+        PlayTuneIfOn(g, sounds::kRedrawTune);
+        v.ClearPlayfield();
+        DrawPlayfield(g);
+        ClearTailRing(g);
+        ClearBlocked(s);
+        return StopOutcome::kStep;
+      case kGreyBox:  // a stage says only "DEATH", and without a tune
+        PlayTuneIfOn(g, sounds::kDeathTune);
+        v.SetTextColour(12);
+        v.PrintAt(27, 27, "DEATH BOX");
+        v.SetTextColour(14);
         LoseLevel(g);
-        return StopOutcome::kLevelOver;
-      }
-    } while (s.lastKey.empty());
+        return StopOutcome::kOver;
+      case kBlueBox:  // while it still gives time
+        if (s.blueHitsLeft != 0) {
+          PlayTuneIfOn(g, sounds::kTimeBonusTune);
+          --s.blueHitsLeft;
+          s.timeToBeat += 10;
+          v.Locate(26, 14);
+          v.PrintNumber(s.timeToBeat, true);
+        }
+        break;
+      case kGreenBox: AddGreenBoxes(g, 5); break;  // five in a level, ten in a stage
+      default: break;
+    }
+    return std::nullopt;
+  }
 
+  void Lost(Game& g) override { LoseLevel(g); }
+
+  std::optional<StopOutcome> Key(Game& g) override {
+    GameState& s = g.s;
     const std::string& key = s.lastKey;
     if (IsKey(key, 'h')) {
-      if (s.Player().hearts > 0 && HeartOption(g)) return StopOutcome::kLevelOver;
+      if (s.Player().hearts > 0 && HeartOption(g)) return StopOutcome::kOver;
       return StopOutcome::kNextPass;
     }
     if (IsKey(key, 'p')) {
@@ -125,18 +109,20 @@ StopOutcome HandleStop(Game& g, LevelPlay& play) {
     }
     if (IsKey(key, 's')) {
       s.soundOn = s.soundOn == 1 ? 0 : 1;
-      continue;
+      return std::nullopt;
     }
     if (IsKey(key, 'q')) {
+      // Practice mode is how a game ends: the main loop goes back to the title screen.
       s.gameMode = kPracticeMode;
-      return StopOutcome::kLevelOver;
+      return StopOutcome::kOver;
     }
     if (IsKey(key, 'c')) {
       LoseLevel(g);
-      return StopOutcome::kLevelOver;
+      return StopOutcome::kOver;
     }
+    // Not Steer: a turn here is counted, and a refusal leaves resultFlag alone.
     if (const std::optional<Arrow> arrow = ArrowOf(key)) {
-      if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == 0) {
+      if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == kFree) {
         s.stepX = arrow->stepX;
         s.stepY = arrow->stepY;
         ++s.moveCount;
@@ -146,7 +132,18 @@ StopOutcome HandleStop(Game& g, LevelPlay& play) {
       ToneIfOn(g, sounds::kRefusedTurn.frequency, sounds::kRefusedTurn.ticks);
       s.*(arrow->blocked) = 1;
     }
+    return std::nullopt;
   }
+
+ private:
+  LevelPlay& play_;
+};
+
+}  // namespace
+
+StopOutcome HandleStop(Game& g, LevelPlay& play) {
+  LevelStop rules(play);
+  return RunStop(g, rules);
 }
 
 void RunStepLoop(Game& g, LevelPlay& play) {
@@ -157,9 +154,9 @@ void RunStepLoop(Game& g, LevelPlay& play) {
       LoseLevel(g);
       return;
     }
-    if (PixelAhead(g) != 0) {
+    if (PixelAhead(g) != kFree) {
       const StopOutcome outcome = HandleStop(g, play);
-      if (outcome == StopOutcome::kLevelOver) return;
+      if (outcome == StopOutcome::kOver) return;
       if (outcome == StopOutcome::kNextPass) continue;
     }
     StepSnake(g);

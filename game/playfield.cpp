@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/playfield_colours.h"
 #include "game/snake.h"
 #include "platform/pace.h"
 
@@ -108,7 +109,7 @@ void PlaceAtRandomSpot(Game& g) {
     s.headY = RandomBelow(g, 380) + 4;
     // A try costs time like any other work, so that a crowded picture cannot freeze the game.
     g.clock.Spend(pace::kClockRead);
-  } while (g.video.GetPixel(s.headX, s.headY) != 0);
+  } while (g.video.GetPixel(s.headX, s.headY) != kFree);
   const double d = g.random.Rnd() * 100;
   if (d <= 24) {
     s.stepX = 0;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "game/play.h"
+#include "game/playfield_colours.h"
+#include "game/sound_requests.h"
 #include "platform/music.h"
 
 namespace kelmo {
@@ -56,19 +57,19 @@ namespace {
 // is refused without either.
 void SteerBy(Game& g, const std::optional<Arrow>& arrow) {
   GameState& s = g.s;
-  s.resultFlag = 0;
+  s.resultFlag = kNoResult;
   if (!arrow) {
-    s.resultFlag = 1;
+    s.resultFlag = kRefusedOrTimeUp;
     return;
   }
-  if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == 0) {
+  if (g.video.GetPixel(s.headX + arrow->stepX, s.headY + arrow->stepY) == kFree) {
     s.stepX = arrow->stepX;
     s.stepY = arrow->stepY;
     return;
   }
   ToneIfOn(g, sounds::kRefusedTurn.frequency, sounds::kRefusedTurn.ticks);
   s.*(arrow->blocked) = 1;
-  s.resultFlag = 1;
+  s.resultFlag = kRefusedOrTimeUp;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/play.h"
+#include "game/sound_requests.h"
 
 namespace kelmo {
 

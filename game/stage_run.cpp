@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "game/level_clock.h"
 #include "game/playfield.h"
+#include "game/playfield_colours.h"
 #include "game/snake.h"
+#include "game/stop.h"
 #include "platform/pace.h"
 
 namespace kelmo {
@@ -44,29 +47,44 @@ void AddBonusToScore(Game& g) {
   score = static_cast<int>(std::min<long long>(static_cast<long long>(score) + g.s.bonus, INT_MAX));
 }
 
+namespace {
+
+// The stop of a stage of numbers: a number reached ends it, every other colour only stops the
+// snake, and every key steers.
+class NumbersStop final : public StopRules {
+ public:
+  explicit NumbersStop(const std::function<bool(int colour)>& reached) : reached_(reached) {}
+  StageEnd end;
+
+  std::optional<StopOutcome> BeforeTrapped(Game& g) override {
+    const int ahead = PixelAhead(g);
+    if (!reached_(ahead)) return std::nullopt;
+    end.colour = ahead;
+    return StopOutcome::kOver;
+  }
+
+  std::optional<StopOutcome> Key(Game& g) override {
+    Steer(g);
+    if (g.s.resultFlag == kRefusedOrTimeUp) return std::nullopt;
+    ClearBlocked(g.s);
+    return StopOutcome::kStep;
+  }
+
+ private:
+  const std::function<bool(int colour)>& reached_;
+};
+
+}  // namespace
+
 StageEnd RunStage(Game& g, const std::function<bool(int colour)>& reached) {
   GameState& s = g.s;
   for (;;) {
     g.clock.Spend(pace::kStepPass);  // a step pass of a level, without its delay
     CheckClock(g);
-    if (s.resultFlag == 1) return {};
-    for (bool stopped = PixelAhead(g) != 0; stopped;) {
-      const int ahead = PixelAhead(g);
-      if (reached(ahead)) return {ahead};
-      if (s.blockedUp + s.blockedDown + s.blockedLeft + s.blockedRight == 4) return {};
-      s.lastKey.clear();
-      Clock::IdleWait idle(g.clock, ClockIdleUntil(g));
-      do {
-        idle.Until(ClockIdleUntil(g));
-        s.lastKey = g.keyboard.PollKey();
-        CheckClock(g);
-        if (s.resultFlag == 1) return {};
-      } while (s.lastKey.empty());
-      Steer(g);
-      if (s.resultFlag != 1) {
-        ClearBlocked(s);
-        stopped = false;
-      }
+    if (s.resultFlag == kRefusedOrTimeUp) return {};
+    if (PixelAhead(g) != kFree) {
+      NumbersStop stop(reached);
+      if (RunStop(g, stop) == StopOutcome::kOver) return stop.end;
     }
     StepSnake(g);
   }

@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
-#include "game/level.h"
+#include "game/level_setup.h"
+#include "game/play_level.h"
 #include "platform/pace.h"
 #include "shell/title_menus.h"
 #include "store/saved_games.h"

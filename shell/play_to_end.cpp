@@ -1,10 +1,11 @@
+#include "shell/play_to_end.h"
+
 #include <exception>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "shell/main_loop.h"
-#include "shell/run_game.h"
 #include "state/game.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"

@@ -18,6 +18,7 @@
 #include "platform/screenshot.h"
 #include "platform/sdl_window.h"
 #include "shell/data_dir.h"
+#include "shell/play_to_end.h"
 #include "shell/run_game.h"
 #include "state/game.h"
 

@@ -10,6 +10,7 @@
 #include "platform/sdl_window.h"
 #include "shell/data_dir.h"
 #include "shell/main_loop.h"
+#include "shell/play_to_end.h"
 #include "shell/record_file.h"
 #include "state/game.h"
 #include "store/saved_games.h"

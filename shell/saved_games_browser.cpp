@@ -1,7 +1,9 @@
 #include "shell/saved_games_browser.h"
+#include "state/key_letter.h"
 
 #include <string>
 
+#include "state/waiting.h"
 #include "store/saved_games.h"
 
 namespace kelmo {
@@ -79,13 +81,13 @@ BrowserOutcome BrowseSavedGames(Game& g) {
           MoveHighlight(g, highlighted, highlighted + 1);
           ++highlighted;
         }
-      } else if (key == "p" || key == "P") {
+      } else if (IsKey(key, 'p')) {
         if (listedCount <= 0) return BrowserOutcome::kBackToPlayerOne;
         const bool loaded = LoadSavedGame(g, highlighted, s.currentPlayer, listedCount);
         v.ClearScreen();
         if (loaded) return BrowserOutcome::kLoaded;
         redraw = true;  // the list as the file now is
-      } else if (key == "d" || key == "D") {
+      } else if (IsKey(key, 'd')) {
         v.Locate(29, 15);
         v.PrintText("Are you sure you want to delete this game?  (Y or N)", false);
         WaitLastKey(g);
@@ -99,7 +101,7 @@ BrowserOutcome BrowseSavedGames(Game& g) {
           v.PrintText(std::string(52, ' '), false);
         }
         redraw = true;
-      } else if (key == "r" || key == "R") {
+      } else if (IsKey(key, 'r')) {
         return BrowserOutcome::kBackToPlayerOne;
       }
     }

@@ -1,4 +1,5 @@
 #include "shell/title_menus.h"
+#include "state/key_letter.h"
 
 #include <string>
 
@@ -6,6 +7,7 @@
 #include "shell/difficulty.h"
 #include "shell/instructions.h"
 #include "shell/saved_games_browser.h"
+#include "state/waiting.h"
 #include "store/top_ten.h"
 
 namespace kelmo {
@@ -78,15 +80,15 @@ Next UtilityMenu(Game& g) {
   DrawUtilityMenu(g);
   for (;;) {
     const std::string key = WaitKey(g);
-    if (key == "a" || key == "A") {
+    if (IsKey(key, 'a')) {
       ClearTopTen(g);
       return Next::kTitle;
     }
-    if (key == "b" || key == "B") {
+    if (IsKey(key, 'b')) {
       ViewTopTen(g);
       return Next::kTitle;
     }
-    if (key == "c" || key == "C") {
+    if (IsKey(key, 'c')) {
       ShowInstructions(g);
       return Next::kTitle;
     }
@@ -99,15 +101,15 @@ Next MainMenu(Game& g) {
     FlushKeys(g);  // nothing typed before the menu is taken as a choice
     WaitLastKey(g);
     const std::string& key = s.lastKey;
-    if (key == "a" || key == "A") {
+    if (IsKey(key, 'a')) {
       s.playerCount = 1;
       return Next::kGameTypeMenus;
     }
-    if (key == "b" || key == "B") {
+    if (IsKey(key, 'b')) {
       s.playerCount = 2;
       return Next::kGameTypeMenus;
     }
-    if (key == "c" || key == "C") {
+    if (IsKey(key, 'c')) {
       // Practice: one life on level 1, no difficulty asked; slots 17..30 stay as left.
       s.playerCount = 1;
       s.players[1].level = 1;
@@ -116,8 +118,8 @@ Next MainMenu(Game& g) {
       g.video.ClearScreen();
       return Next::kPlay;
     }
-    if (key == "d" || key == "D") return UtilityMenu(g);
-    if (key == "e" || key == "E") throw ProgramExit{0};
+    if (IsKey(key, 'd')) return UtilityMenu(g);
+    if (IsKey(key, 'e')) throw ProgramExit{0};
   }
 }
 
@@ -147,15 +149,15 @@ Next GameTypeChoice(Game& g) {
   DrawGameTypeMenu(g);
   for (;;) {
     const std::string key = WaitKey(g);
-    if (key == "a" || key == "A") {
+    if (IsKey(key, 'a')) {
       ResetPlayer(g);
       SelectDifficulty(g);
       return Next::kPlay;
     }
-    if (key == "b" || key == "B") {
+    if (IsKey(key, 'b')) {
       return BrowseSavedGames(g) == BrowserOutcome::kLoaded ? Next::kPlay : Next::kGameTypeMenus;
     }
-    if (key == "c" || key == "C") return Next::kTitle;
+    if (IsKey(key, 'c')) return Next::kTitle;
   }
 }
 

@@ -5,6 +5,11 @@
 namespace kelmo {
 
 inline constexpr int kPracticeMode = 5;
+
+// The answers resultFlag carries.
+inline constexpr int kNoResult = 0;
+inline constexpr int kRefusedOrTimeUp = 1;  // Steer refused the key; CheckClock: time is up
+inline constexpr int kSaveDeclined = 2;     // SaveGame: the player answered n
 inline constexpr int kTailCapacity = 2290;
 inline constexpr int kPlayerSlots = 30;
 inline constexpr int kSavedGameCapacity = 10;
@@ -47,7 +52,7 @@ struct GameState {
   int gameMode = 0;
   int soundOn = 0;
   std::string lastKey;
-  int resultFlag = 0;
+  int resultFlag = kNoResult;
   std::array<int, 3> lastTopTenScore{};  // by player
   std::string publisherName;
   std::array<PlayerRecord, 3> players{};  // 1 and 2

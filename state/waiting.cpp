@@ -1,4 +1,4 @@
-#include "state/game.h"
+#include "state/waiting.h"
 
 namespace kelmo {
 

@@ -1,5 +1,9 @@
+#include "store/save_dialogue.h"
+#include "state/key_letter.h"
+
 #include <string>
 
+#include "state/waiting.h"
 #include "store/file_failure.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"
@@ -102,13 +106,13 @@ bool Rewrite(Game& g, int listed, int target) {
 
 void SaveGame(Game& g) {
   g.video.SetTextColour(14);
-  g.s.resultFlag = 0;
+  g.s.resultFlag = kNoResult;
   WaitLastKey(g);
   const std::string answer = g.s.lastKey;
   bool failed = false;
-  if (answer == "n" || answer == "N") {
-    g.s.resultFlag = 2;
-  } else if (answer == "y" || answer == "Y") {
+  if (IsKey(answer, 'n')) {
+    g.s.resultFlag = kSaveDeclined;
+  } else if (IsKey(answer, 'y')) {
     const int listed = ShowList(g);
     const int newPosition = listed + 1;
     const bool full = newPosition > kSavedGameCapacity;

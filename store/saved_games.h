@@ -23,8 +23,5 @@ std::string ListedDescription(const GameState& s, int k);
 bool LoadSavedGame(Game& g, int k, int p, int listedCount);
 // Rewrites the file without game k.
 void DeleteSavedGame(Game& g, int k, int listedCount);
-// The save dialogue for the current player, answering the key the caller left queued;
-// resultFlag 2 when the player declined.
-void SaveGame(Game& g);
 
 }  // namespace kelmo

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "state/continue_prompt.h"
+#include "state/waiting.h"
 #include "store/file_failure.h"
 #include "store/top_ten_file.h"
 

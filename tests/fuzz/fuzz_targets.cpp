@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/number_format.h"
 #include "state/game.h"
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"
 #include "store/top_ten.h"

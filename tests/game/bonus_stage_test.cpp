@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/bonus_box.h"
+#include "game/bonus_stage.h"
 #include "tests/game/stage_fixture.h"
 
 namespace kelmo {

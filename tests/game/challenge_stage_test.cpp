@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level.h"
+#include "game/level_setup.h"
 #include "game/playfield.h"
 #include "shell/main_loop.h"
 #include "store/saved_games.h"
@@ -853,6 +853,31 @@ TEST(RedSpots, NothingUntilTheFirstHesitationThenASpotPerPassOfTheWait) {
 }
 
 // ---- Time-out and the trap
+
+// A snake standing at the start bar until the time is up waits idle between its clock's
+// seconds, but not where red spots rain: that wait draws at every pass.
+TEST(ChallengeStop, TheWaitIsIdleButWhereRedSpotsRain) {
+  for (const int theme : {9, 10, 13}) {
+    SCOPED_TRACE(theme);
+    ChallengeRun run(theme);
+    int standing = 0, idle = 0;
+    const auto look = run.backend.watch;
+    run.backend.watch = [&](double model, const Platform& p) {
+      look(model, p);
+      const GameState& s = run.g.s;
+      if (s.headX != 320 || s.headY != 374 || s.elapsed >= s.timeToBeat) return;
+      ++standing;
+      if (p.clock.IdleUntil() > model) ++idle;
+    };
+    ASSERT_EQ(run.Play(), Ended::kReturned);
+    ASSERT_GT(standing, 20);
+    if (theme == 9) {
+      EXPECT_EQ(idle, 0);
+    } else {
+      EXPECT_GT(idle, standing * 8 / 10);
+    }
+  }
+}
 
 struct TimeOutCase {
   const char* what;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "game/bonus_box.h"
+#include "game/bonus_stage.h"
+#include "game/heart_option.h"
 #include "game/hearts.h"
-#include "game/level.h"
+#include "game/level_setup.h"
 #include "game/outcome.h"
 #include "game/play_level.h"
+#include "game/secret_passageway.h"
 #include "store/saved_games.h"
 #include "tests/game/challenge_fixture.h"
 #include "tests/game/stage_fixture.h"

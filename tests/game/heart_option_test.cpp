@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/heart_option.h"
 #include "game/hearts.h"
 #include "game/play_level.h"
 #include "game/status_bar.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "tests/game/snake_stage.h"
 #include "tests/game/stage_fixture.h"
@@ -156,7 +158,7 @@ TEST_P(HeartForPassage, TwoGivesALifeAndThePassagewayAndEndsTheLevel) {
   };
   look.Note("lose", test::Shows(28, 27, "You lose!!"));
   ASSERT_EQ(h.Stop(), Ended::kReturned);
-  EXPECT_EQ(h.outcome, StopOutcome::kLevelOver);
+  EXPECT_EQ(h.outcome, StopOutcome::kOver);
   ASSERT_GE(look.startedAt, 0);
   const GameState& s = h.g.s;
   const PlayerRecord& p = s.Player();

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "game/bonus_box.h"
-#include "game/level.h"
+#include "game/level_setup.h"
 #include "game/outcome.h"
 #include "game/play_level.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "platform/pace.h"
 #include "tests/support/harness.h"

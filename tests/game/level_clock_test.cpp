@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/level.h"
 #include "game/level_clock.h"
 #include "game/play_level.h"
 #include "game/status_bar.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level.h"
+#include "game/level_setup.h"
 #include "platform/palette.h"
 #include "tests/support/harness.h"
 

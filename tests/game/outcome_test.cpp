@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/play_level.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "store/top_ten.h"
 #include "tests/store/store_files.h"
@@ -403,7 +404,7 @@ TEST(BonusBoxWin, OnlyBelowRowThreeIsTheBoxNotTheWindow) {
     s.timeToBeat = 40;
     s.elapsed = 10;
     const Ending e =
-        Watch(h, [&play](Game& g) { EXPECT_EQ(HandleStop(g, play), StopOutcome::kLevelOver); });
+        Watch(h, [&play](Game& g) { EXPECT_EQ(HandleStop(g, play), StopOutcome::kOver); });
     const std::vector<std::string> bonus = {"won", "bonus", "bonus stage"};
     const std::vector<std::string> window = {"won", "next level", "press any key"};
     EXPECT_EQ(e.log, c.bonus ? bonus : window);

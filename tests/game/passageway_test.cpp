@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "game/bonus_box.h"
+#include "game/bonus_stage.h"
 #include "game/hearts.h"
+#include "game/secret_passageway.h"
 #include "platform/music.h"
 #include "tests/game/stage_fixture.h"
 

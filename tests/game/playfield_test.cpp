@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/level.h"
+#include "game/play_level.h"
 #include "platform/palette.h"
 #include "tests/support/harness.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/play.h"
+#include "game/play_level.h"
 #include "game/snake.h"
 #include "platform/music.h"
 #include "tests/support/harness.h"

@@ -6,6 +6,7 @@
 #include "game/play_level.h"
 #include "game/playfield.h"
 #include "game/snake.h"
+#include "game/stop.h"
 #include "platform/pace.h"
 #include "tests/game/snake_stage.h"
 

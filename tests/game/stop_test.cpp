@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/bonus_box.h"
 #include "game/play_level.h"
 #include "game/playfield.h"
 #include "game/snake.h"
+#include "game/stop.h"
 #include "platform/music.h"
 #include "platform/palette.h"
 #include "tests/game/snake_stage.h"
@@ -294,7 +296,7 @@ TEST(CommandKey, QLeavesTheLevelWithNothingChanged) {
     const std::vector<std::uint8_t> screen = h.Pixels();
     h.Keys({q});
     EXPECT_EQ(h.Stop(), Ended::kReturned);  // no question waits for an answer
-    EXPECT_EQ(h.outcome, StopOutcome::kLevelOver);
+    EXPECT_EQ(h.outcome, StopOutcome::kOver);
     EXPECT_EQ(h.g.s.gameMode, kPracticeMode);
     EXPECT_EQ(h.g.s.Player(), before);
     EXPECT_EQ(h.Pixels(), screen);

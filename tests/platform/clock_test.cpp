@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "state/waiting.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/waiting.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/play_to_end.h"
 #include "shell/run_game.h"
 #include "tests/replay/scenarios.h"
 #include "tests/support/harness.h"

@@ -10,6 +10,7 @@
 
 #include "platform/recorder.h"
 #include "platform/screenshot.h"
+#include "shell/play_to_end.h"
 #include "shell/replay_run.h"
 #include "shell/run_game.h"
 #include "store/saved_games.h"

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
 #include "tests/store/store_files.h"

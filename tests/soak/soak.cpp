@@ -28,9 +28,11 @@
 #include <thread>
 #include <vector>
 
-#include "game/level.h"
+#include "game/level_setup.h"
+#include "game/play_level.h"
 #include "platform/recorder.h"
 #include "shell/main_loop.h"
+#include "shell/play_to_end.h"
 #include "shell/run_game.h"
 #include "shell/title_menus.h"
 #include "store/saved_games.h"

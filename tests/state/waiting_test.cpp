@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/pace.h"
+#include "state/waiting.h"
 #include "tests/support/harness.h"
 
 namespace kelmo {

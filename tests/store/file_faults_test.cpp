@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
 #include "tests/store/store_files.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "tests/store/store_files.h"
 #include "tests/support/harness.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "store/save_dialogue.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"
 #include "tests/store/store_files.h"

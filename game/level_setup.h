@@ -5,7 +5,5 @@ namespace kelmo {
 
 // Sets up the current player's next level (and runs its challenge stage, where it has one).
 void SetUpLevel(Game& g);
-// Plays one level of the current player.
-void PlayLevel(Game& g);
 
 }  // namespace kelmo
