@@ -15,7 +15,7 @@
 
 #include "bench/practice_typist.h"
 #include "platform/platform.h"
-#include "shell/run_game.h"
+#include "shell/play_to_end.h"
 #include "state/game.h"
 
 namespace {
