@@ -2,7 +2,7 @@
 // core the whole process uses (every thread, the window system's and the audio device's
 // included), the modelled clock against the wall clock, how soon a key pressed in the window
 // is answered, and the peak resident memory.
-// Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait]
+// Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait [only those named so]]
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
@@ -100,50 +101,61 @@ void StandSnake(Game& g) {
 
 struct Kind {
   const char* name;
-  bool wait;  // one of the game's still waits (target 0.05 %), or motion (under 5 %)
+  // An idle wait (target 0.05 %), a wait that draws (under 2 %), or motion (under 5 %).
+  enum class Is { kIdle, kDrawing, kMotion } is;
   std::function<void(Game&, double)> run;  // runs for about the given seconds
 };
 
 const Kind kKinds[] = {
-    {"title, menus, top ten (a key wait)", true,
+    {"title, menus, top ten (a key wait)", Kind::Is::kIdle,
      [](Game& g, double s) { EndedByKey(s, [&] { WaitKey(g); }); }},
-    {"instructions, continue prompt (animated)", true,
+    {"instructions, continue prompt (animated)", Kind::Is::kDrawing,
      [](Game& g, double s) {
        EndedByKey(
            s, [&] { ContinuePrompt(g); }, SDLK_SPACE, SDL_SCANCODE_SPACE);
      }},
-    {"Sleep", true,
+    {"Sleep", Kind::Is::kIdle,
      [](Game& g, double s) { g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
-    {"pause (black palette, Sleep)", true,
+    {"pause (black palette, Sleep)", Kind::Is::kIdle,
      [](Game& g, double s) {
        for (int n = 1; n <= 15; ++n) g.video.SetPaletteEntry(n, 0);
        g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s))));
        g.video.RestorePalette();
      }},
     // Entering a name: the blinking cursor redraws its two pixel rows about 4.4 times a second.
-    {"line entry (blinking cursor)", true,
+    {"line entry (blinking cursor)", Kind::Is::kIdle,
      [](Game& g, double s) {
        g.video.Locate(25, 31);
        EndedByKey(s, [&] { g.keyboard.ReadLine("Enter your name: ", false); });
      }},
-    {"standing snake in a level (its clock running)", true,
+    {"standing snake in a level (its clock running)", Kind::Is::kIdle,
      [](Game& g, double s) {
        StandSnake(g);
        LevelPlay play;
        EndedByKey(
            s, [&] { HandleStop(g, play); }, SDLK_UP, SDL_SCANCODE_UP);
      }},
-    {"standing snake in a stage or the passageway", true,
+    {"standing snake in the passageway, bonus stage", Kind::Is::kIdle,
      [](Game& g, double s) {
        StandSnake(g);
-       g.video.DrawLine(300, 199, 340, 199, 2);  // the snake set going ends the stage at once
+       g.video.DrawLine(300, 198, 340, 198, 2);  // the snake set going ends the stage at its step
        EndedByKey(
            s, [&] { RunStage(g, [](int colour) { return colour == 2; }); }, SDLK_UP,
            SDL_SCANCODE_UP);
      }},
+    // The challenge stage's stop wait, its loop as written there: a busy one, not idle.
+    {"standing snake in a challenge stage", Kind::Is::kDrawing,
+     [](Game& g, double s) {
+       const double end = g.clock.Model() + s;
+       while (g.clock.Model() < end) {
+         g.clock.Spend(pace::kStepPass);
+         g.keyboard.PollKey();
+         g.clock.Now();
+       }
+     }},
     // Red Spots Before Your Eyes: the player hesitates, and a spot is drawn at every pass,
     // at the snake's pace; the screen moves as much as under the snake, so its target is his.
-    {"red spots wait (a step pass, PollKey, Now and a spot each pass)", false,
+    {"red spots wait (a step pass, PollKey, Now and a spot each pass)", Kind::Is::kMotion,
      [](Game& g, double s) {
        const double end = g.clock.Model() + s;
        while (g.clock.Model() < end) {
@@ -154,7 +166,7 @@ const Kind kKinds[] = {
                           static_cast<int>(g.random.Rnd() * 390 + 3.5), 1);
        }
      }},
-    {"snake running (fastest step delay)", false,
+    {"snake running (fastest step delay)", Kind::Is::kMotion,
      [](Game& g, double s) {
        const double end = g.clock.Model() + s;
        const long stepDelay = 1;
@@ -184,8 +196,10 @@ int main(int argc, char** argv) {
     DrawScreen(p.video);
     p.clock.Hold(0.5);  // opening and the first present are not part of waiting
 
-    double worstWait = 0, worstMotion = 0, worstPace = 0, worstKey = 0;
+    const char* only = argc > 2 ? argv[2] : "";
+    double worst[3] = {}, worstPace = 0, worstKey = 0;
     for (const Kind& kind : kKinds) {
+      if (!std::strstr(kind.name, only)) continue;
       DrawScreen(p.video);
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
       pressed = {};
@@ -200,23 +214,24 @@ int main(int argc, char** argv) {
       const double off = 100 * std::abs(p.clock.Model() - model0 - wall) / wall;
       std::printf("idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, clock off by %.2f %%",
                   kind.name, wall, share, off);
+      // From the press to the wait's end; an animated prompt looks for a key between steps.
       if (pressed != std::chrono::steady_clock::time_point{}) {
         const double key = 1000 * std::chrono::duration<double>(wall1 - pressed).count();
         std::printf(", key answered in %.1f ms", key);
-        worstKey = std::max(worstKey, key);
+        if (kind.is == Kind::Is::kIdle) worstKey = std::max(worstKey, key);
       }
       std::printf("\n");
+      std::fflush(stdout);
       worstPace = std::max(worstPace, off);
-      if (kind.wait)
-        worstWait = std::max(worstWait, share);
-      else
-        worstMotion = std::max(worstMotion, share);
+      double& w = worst[static_cast<int>(kind.is)];
+      w = std::max(w, share);
     }
     std::printf(
-        "idle_cpu_bench: worst wait %.3f %% (target 0.05 %%), worst motion %.2f %%"
-        " (target < 5 %%), clock off by %.2f %% at most (target 1 %%), a key answered in"
-        " %.1f ms at most (target a frame), peak resident memory %.1f MB (target < 40 MB)\n",
-        worstWait, worstMotion, worstPace, worstKey, PeakMegabytes());
+        "idle_cpu_bench: worst idle wait %.3f %% (target 0.05 %%), worst drawing wait %.2f %%"
+        " (target < 2 %%), worst motion %.2f %% (target < 5 %%), clock off by %.2f %% at most"
+        " (target 1 %%), a key answered in %.1f ms at most in an idle wait (target a frame),"
+        " peak resident memory %.1f MB (target < 40 MB)\n",
+        worst[0], worst[1], worst[2], worstPace, worstKey, PeakMegabytes());
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::exception& e) {
