@@ -1,7 +1,8 @@
 // The window back end while the program waits, and while the snake runs: the share of one
 // core the whole process uses (every thread, the window system's and the audio device's
-// included), and its peak resident memory.
-// Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait]
+// included), the modelled clock against the wall clock, how soon a key pressed in the window
+// is answered, and the peak resident memory.
+// Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait [only those named so]]
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -10,14 +11,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "game/play.h"
+#include "game/play_level.h"
+#include "game/stage_run.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
+#include "state/continue_prompt.h"
+#include "state/game.h"
 
 namespace {
 
@@ -45,100 +52,131 @@ void DrawScreen(Video& v) {
   v.PrintAt(29, 19, "Press a letter to choose an option", false);
 }
 
-// Return pressed and released in the window after `seconds` of wall time, as a player would.
-void PressReturnAfter(double seconds) {
+// A key pressed and released in the window after `seconds` of wall time, as a player would;
+// `at` is when, on the steady clock.
+void PressAfter(double seconds, SDL_Keycode sym, SDL_Scancode code,
+                std::chrono::steady_clock::time_point* at) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  *at = std::chrono::steady_clock::now();
   for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event e{};
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = SDLK_RETURN;
-    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = code;
     SDL_PushEvent(&e);
   }
 }
 
-// Polls until the clock reads past `until`.
-void PollUntil(Platform& p, double until) {
-  while (p.clock.Model() < until) p.keyboard.PollKey();
+// When the key that ends a wait was pressed; unset for waits that end by themselves.
+std::chrono::steady_clock::time_point pressed;
+
+// Runs `wait` with Return (or `sym`) pressed after `seconds`; the thread is joined also when
+// the window closes.
+void EndedByKey(double seconds, const std::function<void()>& wait, SDL_Keycode sym = SDLK_RETURN,
+                SDL_Scancode code = SDL_SCANCODE_RETURN) {
+  std::jthread press(PressAfter, seconds, sym, code, &pressed);
+  wait();
+}
+
+// The snake standing before a pixel of colour 1 with its clock running, black above it.
+void StandSnake(Game& g) {
+  GameState& s = g.s;
+  s.playerCount = 1;
+  s.currentPlayer = 1;
+  s.Player().level = 1;
+  s.Player().lives = 1;
+  s.soundOn = 0;
+  s.tailLength = 10;
+  s.timeToBeat = 1'000'000;
+  s.headX = 320;
+  s.headY = 200;
+  s.stepX = 1;
+  s.stepY = 0;
+  s.gameMode = 0;
+  g.video.SetPixel(321, 200, 1);
+  s.lastTick = g.clock.Now();
+  s.startTime = std::floor(s.lastTick);
 }
 
 struct Kind {
   const char* name;
-  bool wait;  // one of the game's still waits (target under 2 %), or motion (under 5 %)
-  std::function<void(Platform&, double)> run;  // runs for about the given seconds
+  // An idle wait (target 0.05 %), a wait that draws (under 2 %), or motion (under 5 %).
+  enum class Is { kIdle, kDrawing, kMotion } is;
+  std::function<void(Game&, double)> run;  // runs for about the given seconds
 };
 
 const Kind kKinds[] = {
-    {"key wait (menu, Press any key)", true,
-     [](Platform& p, double s) { PollUntil(p, p.clock.Model() + s); }},
-    {"Sleep", true,
-     [](Platform& p, double s) { p.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
-    {"stop wait (PollKey and Now)", true,
-     [](Platform& p, double s) {
-       const double end = p.clock.Model() + s;
-       while (p.clock.Model() < end) {
-         p.keyboard.PollKey();
-         p.clock.Now();
+    {"title, menus, top ten (a key wait)", Kind::Is::kIdle,
+     [](Game& g, double s) { EndedByKey(s, [&] { WaitKey(g); }); }},
+    {"instructions, continue prompt (animated)", Kind::Is::kDrawing,
+     [](Game& g, double s) {
+       EndedByKey(
+           s, [&] { ContinuePrompt(g); }, SDLK_SPACE, SDL_SCANCODE_SPACE);
+     }},
+    {"Sleep", Kind::Is::kIdle,
+     [](Game& g, double s) { g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
+    {"pause (black palette, Sleep)", Kind::Is::kIdle,
+     [](Game& g, double s) {
+       for (int n = 1; n <= 15; ++n) g.video.SetPaletteEntry(n, 0);
+       g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s))));
+       g.video.RestorePalette();
+     }},
+    // Entering a name: the blinking cursor redraws its two pixel rows about 4.4 times a second.
+    {"line entry (blinking cursor)", Kind::Is::kIdle,
+     [](Game& g, double s) {
+       g.video.Locate(25, 31);
+       EndedByKey(s, [&] { g.keyboard.ReadLine("Enter your name: ", false); });
+     }},
+    {"standing snake in a level (its clock running)", Kind::Is::kIdle,
+     [](Game& g, double s) {
+       StandSnake(g);
+       LevelPlay play;
+       EndedByKey(
+           s, [&] { HandleStop(g, play); }, SDLK_UP, SDL_SCANCODE_UP);
+     }},
+    {"standing snake in the passageway, bonus stage", Kind::Is::kIdle,
+     [](Game& g, double s) {
+       StandSnake(g);
+       g.video.DrawLine(300, 198, 340, 198, 2);  // the snake set going ends the stage at its step
+       EndedByKey(
+           s, [&] { RunStage(g, [](int colour) { return colour == 2; }); }, SDLK_UP,
+           SDL_SCANCODE_UP);
+     }},
+    // The challenge stage's stop wait, its loop as written there: a busy one, not idle.
+    {"standing snake in a challenge stage", Kind::Is::kDrawing,
+     [](Game& g, double s) {
+       const double end = g.clock.Model() + s;
+       while (g.clock.Model() < end) {
+         g.clock.Spend(pace::kStepPass);
+         g.keyboard.PollKey();
+         g.clock.Now();
        }
      }},
     // Red Spots Before Your Eyes: the player hesitates, and a spot is drawn at every pass,
     // at the snake's pace; the screen moves as much as under the snake, so its target is his.
-    {"red spots wait (a step pass, PollKey, Now and a spot each pass)", false,
-     [](Platform& p, double s) {
-       const double end = p.clock.Model() + s;
-       while (p.clock.Model() < end) {
-         p.clock.Spend(pace::kStepPass);
-         p.keyboard.PollKey();
-         p.clock.Now();
-         p.video.SetPixel(static_cast<int>(p.random.Rnd() * 637 + 1.5),
-                          static_cast<int>(p.random.Rnd() * 390 + 3.5), 1);
+    {"red spots wait (a step pass, PollKey, Now and a spot each pass)", Kind::Is::kMotion,
+     [](Game& g, double s) {
+       const double end = g.clock.Model() + s;
+       while (g.clock.Model() < end) {
+         g.clock.Spend(pace::kStepPass);
+         g.keyboard.PollKey();
+         g.clock.Now();
+         g.video.SetPixel(static_cast<int>(g.random.Rnd() * 637 + 1.5),
+                          static_cast<int>(g.random.Rnd() * 390 + 3.5), 1);
        }
      }},
-    {"animated prompt (two cells, 18 times a second)", true,
-     [](Platform& p, double s) {
-       const double end = p.clock.Model() + s;
-       Video& v = p.video;
-       v.SetTextColour(12);
-       for (int step = 0; p.clock.Model() < end; ++step) {
-         const int gap = 11 + step % 7;
-         v.PrintAt(29, 39 - gap, " ", false);
-         v.PrintAt(29, 39 + gap, " ", false);
-         const double t0 = p.clock.Now();
-         while (p.clock.Now() <= t0 + 0.05) {
-         }
-         v.PrintAt(29, 39 - gap, "*", false);
-         v.PrintAt(29, 39 + gap, "*", false);
-         const double t1 = p.clock.Now();
-         while (p.clock.Now() <= t1 + 0.05) {
-         }
-         p.keyboard.PollKey();
-       }
-     }},
-    {"pause (black palette, Sleep)", true,
-     [](Platform& p, double s) {
-       for (int n = 1; n <= 15; ++n) p.video.SetPaletteEntry(n, 0);
-       p.clock.Sleep(std::max(1, static_cast<int>(std::lround(s))));
-       p.video.RestorePalette();
-     }},
-    // Entering a name: the blinking cursor redraws its two pixel rows about 4.4 times a second.
-    {"line entry (blinking cursor)", true,
-     [](Platform& p, double s) {
-       p.video.Locate(25, 31);
-       std::jthread enter(PressReturnAfter, s);  // joined also when the window closes
-       p.keyboard.ReadLine("Enter your name: ", false);
-     }},
-    {"snake running (fastest step delay)", false,
-     [](Platform& p, double s) {
-       const double end = p.clock.Model() + s;
+    {"snake running (fastest step delay)", Kind::Is::kMotion,
+     [](Game& g, double s) {
+       const double end = g.clock.Model() + s;
        const long stepDelay = 1;
        int x = 2, y = 200;
-       while (p.clock.Model() < end) {
-         p.clock.Spend(pace::kStepPass);
-         p.clock.Delay(stepDelay);
-         p.clock.Now();
-         p.video.SetPixel(x, y, 14);
-         p.video.SetPixel(x, y + 1, 14);
+       while (g.clock.Model() < end) {
+         g.clock.Spend(pace::kStepPass);
+         g.clock.Delay(stepDelay);
+         g.clock.Now();
+         g.video.SetPixel(x, y, 14);
+         g.video.SetPixel(x, y + 1, 14);
          if (++x > 637) {
            x = 2;
            y = y > 380 ? 20 : y + 3;
@@ -154,29 +192,46 @@ int main(int argc, char** argv) {
   try {
     SdlWindow window(WindowOptions{.scale = 1});
     Platform p(window);
+    Game g(p);
     DrawScreen(p.video);
     p.clock.Hold(0.5);  // opening and the first present are not part of waiting
 
-    double worstWait = 0, worstMotion = 0;
+    const char* only = argc > 2 ? argv[2] : "";
+    double worst[3] = {}, worstPace = 0, worstKey = 0;
     for (const Kind& kind : kKinds) {
+      if (!std::strstr(kind.name, only)) continue;
       DrawScreen(p.video);
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
+      pressed = {};
       const double cpu0 = CpuSeconds();
+      const double model0 = p.clock.Model();
       const auto wall0 = std::chrono::steady_clock::now();
-      kind.run(p, seconds);
-      const double wall =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      kind.run(g, seconds);
+      const auto wall1 = std::chrono::steady_clock::now();
+      const double wall = std::chrono::duration<double>(wall1 - wall0).count();
       const double share = 100 * (CpuSeconds() - cpu0) / wall;
-      std::printf("idle_cpu_bench: %-48s %5.2f s: %5.2f %% of one core\n", kind.name, wall, share);
-      if (kind.wait)
-        worstWait = std::max(worstWait, share);
-      else
-        worstMotion = std::max(worstMotion, share);
+      // The modelled clock against the wall clock, over the whole wait.
+      const double off = 100 * std::abs(p.clock.Model() - model0 - wall) / wall;
+      std::printf("idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, clock off by %.2f %%",
+                  kind.name, wall, share, off);
+      // From the press to the wait's end; an animated prompt looks for a key between steps.
+      if (pressed != std::chrono::steady_clock::time_point{}) {
+        const double key = 1000 * std::chrono::duration<double>(wall1 - pressed).count();
+        std::printf(", key answered in %.1f ms", key);
+        if (kind.is == Kind::Is::kIdle) worstKey = std::max(worstKey, key);
+      }
+      std::printf("\n");
+      std::fflush(stdout);
+      worstPace = std::max(worstPace, off);
+      double& w = worst[static_cast<int>(kind.is)];
+      w = std::max(w, share);
     }
     std::printf(
-        "idle_cpu_bench: worst wait %.2f %% (target < 2 %%), worst motion %.2f %%"
-        " (target < 5 %%), peak resident memory %.1f MB (target < 40 MB)\n",
-        worstWait, worstMotion, PeakMegabytes());
+        "idle_cpu_bench: worst idle wait %.3f %% (target 0.05 %%), worst drawing wait %.2f %%"
+        " (target < 2 %%), worst motion %.2f %% (target < 5 %%), clock off by %.2f %% at most"
+        " (target 1 %%), a key answered in %.1f ms at most in an idle wait (target a frame),"
+        " peak resident memory %.1f MB (target < 40 MB)\n",
+        worst[0], worst[1], worst[2], worstPace, worstKey, PeakMegabytes());
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::exception& e) {

@@ -23,25 +23,14 @@
 #include "platform/sdl_icon.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_x11.h"
+#include "platform/wall_pace.h"
 
 namespace kelmo {
 
 namespace {
 
-// The program may lag the wall clock by this much before its clock is moved on.
-constexpr double kMaxLag = 0.02;
 // Longest sleep between two looks at the window's events when SDL cannot wake us for one.
 constexpr double kSleepSlice = 0.01;
-// Longest sleep when SDL can: a held key's next repeat is never much late.
-constexpr double kLongestWait = 0.05;
-// The program may run ahead of the wall clock by this much before it is put to sleep, and
-// then sleeps until the wall clock has caught up: it wakes about as often as a 60 Hz display
-// shows a frame (each wake costs the system more than the little work between two). A key
-// press wakes it at once and a change is shown when it is made, so nothing shows late.
-constexpr double kMaxLead = 0.016;
-// A present may come this much sooner than a frame after the last, so that one wake a frame
-// is enough for both.
-constexpr double kFrameSlack = 0.002;
 // The window's events are looked at no more often than this while the program runs.
 constexpr double kPumpInterval = 0.001;
 
@@ -103,9 +92,8 @@ struct SdlWindow::Impl {
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
   std::chrono::steady_clock::time_point start;
-  double frame = 1.0 / 60;  // seconds between presents
-  double presented = -1;    // wall time of the last present
-  double pumped = -1;       // wall time of the last look at the events
+  WallPace pace;       // on the display's refresh, once it is known
+  double pumped = -1;  // wall time of the last look at the events
 
   // What the window shows: the surface and palette last presented, and where.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
@@ -197,8 +185,10 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
 
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(w.window);
+  double frame = WallPace::kFrame;
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-    w.frame = 1.0 / mode.refresh_rate;
+    frame = 1.0 / mode.refresh_rate;
+  w.pace = WallPace(frame);
 
   if (!options.mute) w.audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
   w.start = std::chrono::steady_clock::now();
@@ -341,7 +331,8 @@ void SdlWindow::Impl::Wait(double seconds, Platform& p) {
     return;
   }
   SDL_Event e;
-  const int ms = static_cast<int>(std::ceil(std::min(seconds, kLongestWait) * 1000));
+  // Whole milliseconds rounded up: one rounded down ends early and wakes twice.
+  const int ms = static_cast<int>(std::ceil(std::min(seconds, WallPace::kLongestIdle) * 1000));
   if (SDL_WaitEventTimeout(&e, ms)) Handle(e, p);
   Pumped(p);
 }
@@ -439,33 +430,30 @@ void SdlWindow::Impl::PresentWithRenderer(const Platform& p) {
 }
 
 double SdlWindow::Advance(double model, Platform& p) {
-  Impl& w = *impl_;
-  bool sleeping = false;  // once asleep, until the wall clock has caught up
-  for (;;) {
-    double wall = w.Wall();
-    if (wall >= w.pumped + kPumpInterval) {
-      w.Pump(p);
-      wall = w.Wall();
+  // The window as the pace sees it, for this call.
+  class Host : public WallHost {
+   public:
+    Host(Impl& w, Platform& p) : w_(w), p_(p) {}
+    double Wall() override { return w_.Wall(); }
+    void Pump() override {
+      if (w_.Wall() >= w_.pumped + kPumpInterval) w_.Pump(p_);
     }
-    if (w.Due(p) && wall >= w.presented + w.frame - kFrameSlack) {
-      w.Present(p);
-      w.presented = wall;
-      wall = w.Wall();
+    bool Due() override { return w_.Due(p_); }
+    void Present() override { w_.Present(p_); }
+    void Sleep(double seconds) override { w_.Wait(seconds, p_); }
+    std::uint64_t Presses() override { return p_.keyboard.Presses(); }
+    // A replay's clock moves by the recording's jumps: the window only keeps it on the wall
+    // clock, and sleeping through a wait would run it ahead of the recording.
+    double IdleUntil() override {
+      return w_.options.ignoreKeys ? -Clock::kForever : p_.clock.IdleUntil();
     }
-    if (sleeping) {
-      if (model <= wall) return model;
-    } else {
-      if (model <= wall + kMaxLead) return wall > model + kMaxLag ? wall - kMaxLag : model;
-      sleeping = true;
-    }
-    double sleep = model - wall;
-    if (w.Due(p))
-      sleep = std::min(sleep, std::max(0.0, w.presented + w.frame - kFrameSlack - wall));
-    const std::uint64_t presses = p.keyboard.Presses();
-    w.Wait(sleep, p);
-    // A key ends the sleep: the program sees it at once, a little ahead of the wall clock.
-    if (p.keyboard.Presses() != presses) return model;
-  }
+    double Wake() override { return w_.repeat.Next().value_or(Clock::kForever); }
+
+   private:
+    Impl& w_;
+    Platform& p_;
+  } host(*impl_, p);
+  return impl_->pace.Advance(model, host);
 }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) {

@@ -4,23 +4,25 @@
 
 namespace kelmo {
 
+double WallPace::Sleep(double seconds, double wall, WallHost& host) {
+  host.Sleep(std::clamp(host.Wake() - wall, 0.0, seconds));
+  yielded_ = host.Wall();
+  host.Pump();
+  return yielded_;
+}
+
 double WallPace::Advance(double model, WallHost& host) {
   bool sleeping = false;  // once asleep, until the wall clock has caught up
   for (;;) {
     host.Pump();
     double wall = host.Wall();
-    if (host.Due() && wall >= presented_ + kFrame - kFrameSlack) {
+    if (host.Due() && wall >= presented_ + frame_ - kFrameSlack) {
       host.Present();
       presented_ = wall;
     }
     // Idle, the program's clock follows the wall clock (never going back) to the wait's end.
     if (const double until = host.IdleUntil(); until > model && !host.Due()) {
-      if (until > wall) {
-        host.Sleep(std::min(until - wall, kLongestIdle));
-        wall = host.Wall();
-        yielded_ = wall;
-        host.Pump();
-      }
+      if (until > wall) wall = Sleep(std::min(until - wall, kLongestIdle), wall, host);
       return std::min(until, std::max(model, wall));
     }
     if (sleeping) {
@@ -38,13 +40,11 @@ double WallPace::Advance(double model, WallHost& host) {
     // a frame after the frame it is due in.
     double sleep = model - wall;
     if (host.Due()) {
-      const double due = std::max(0.0, presented_ + kFrame - kFrameSlack - wall);
-      if (due + kFrame < sleep) sleep = due;
+      const double due = std::max(0.0, presented_ + frame_ - kFrameSlack - wall);
+      if (due + frame_ < sleep) sleep = due;
     }
     const std::uint64_t presses = host.Presses();
-    host.Sleep(sleep);
-    yielded_ = host.Wall();
-    host.Pump();
+    Sleep(sleep, wall, host);
     // A key ends the sleep: the program sees it at once, a little ahead of the wall clock.
     if (host.Presses() != presses) return model;
   }

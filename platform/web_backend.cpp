@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ namespace {
 // The files are looked at this often for a change to write through.
 constexpr double kFilesInterval = 0.05;
 constexpr int kSampleRate = 48000;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // A key pressed or let go, or every held key let go (the page lost the focus, or went to or
 // from full screen), in the order the page saw them.
@@ -153,11 +155,8 @@ void WebBackend::Impl::Pump(Platform& p) {
 
 void WebBackend::Impl::Sleep(double seconds) {
   // A long sleep is one of a program waiting for a key: what it wrote before is written
-  // through first, and a held key's next repeat still comes on time.
-  if (seconds > kFilesInterval) {
-    if (!fileNames.empty()) LookAtFiles();
-    if (const auto next = repeat.Next()) seconds = std::min(seconds, std::max(0.0, *next - Wall()));
-  }
+  // through first.
+  if (seconds > kFilesInterval && !fileNames.empty()) LookAtFiles();
   kelmo_js_wait(seconds * 1000);
 }
 
@@ -196,6 +195,7 @@ double WebBackend::Advance(double model, Platform& p) {
     void Sleep(double seconds) override { w_.Sleep(seconds); }
     std::uint64_t Presses() override { return p_.keyboard.Presses(); }
     double IdleUntil() override { return p_.clock.IdleUntil(); }
+    double Wake() override { return w_.repeat.Next().value_or(kNever); }
 
    private:
     Impl& w_;
