@@ -14,17 +14,19 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
-#include "game/play.h"
 #include "game/play_level.h"
 #include "game/stage_run.h"
+#include "game/stop.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
 #include "platform/sdl_window.h"
 #include "state/continue_prompt.h"
 #include "state/game.h"
+#include "state/waiting.h"
 
 namespace {
 
@@ -143,15 +145,18 @@ const Kind kKinds[] = {
            s, [&] { RunStage(g, [](int colour) { return colour == 2; }); }, SDLK_UP,
            SDL_SCANCODE_UP);
      }},
-    // The challenge stage's stop wait, its loop as written there: a busy one, not idle.
-    {"standing snake in a challenge stage", Kind::Is::kDrawing,
+    // The challenge stage's stop wait: the shared stop with the stage's wait, a step pass a
+    // pass and idle between the clock's seconds (its rules are the stage's own, inside it).
+    {"standing snake in a challenge stage", Kind::Is::kIdle,
      [](Game& g, double s) {
-       const double end = g.clock.Model() + s;
-       while (g.clock.Model() < end) {
-         g.clock.Spend(pace::kStepPass);
-         g.keyboard.PollKey();
-         g.clock.Now();
-       }
+       StandSnake(g);
+       struct StageWait final : StopRules {
+         std::optional<StopOutcome> BeforeTrapped(Game&) override { return std::nullopt; }
+         double WaitPassCost() const override { return pace::kStepPass; }
+         std::optional<StopOutcome> Key(Game&) override { return StopOutcome::kOver; }
+       } wait;
+       EndedByKey(
+           s, [&] { RunStop(g, wait); }, SDLK_UP, SDL_SCANCODE_UP);
      }},
     // Red Spots Before Your Eyes: the player hesitates, and a spot is drawn at every pass,
     // at the snake's pace; the screen moves as much as under the snake, so its target is his.
