@@ -1,4 +1,30 @@
 #pragma once
+// Porting checklist: what a new back end (another window system, another browser API, a test
+// rig) must do. The game calls nothing else of it; the services in platform/ do the rest.
+//
+// Must:
+// - Advance(model, p): called with every passing of modelled time (each loop pass, delay
+//   iteration, poll and clock reading has its cost, pace.h). Hand the keys that are due to
+//   p.keyboard.Press, as the key texts the game compares (platform/host/key_table.h makes them
+//   from physical keys). On a wall clock: sleep while `model` is ahead of the wall, let a key
+//   end the sleep, present p.video's surface (only when it changed, at most once a display
+//   frame), and return a later model time when the program fell behind. While
+//   p.clock.IdleUntil() lies ahead the program only waits for a key, so sleep until the key
+//   or that time. WallPace (platform/host/wall_pace.h) does all of this given a WallHost: a
+//   back end on a wall clock should use it rather than pace anew. Never block without a
+//   bound: the game's waits are loops that call Advance, and end only when it returns.
+// Optional (the defaults do nothing, or give 0):
+// - WantKey: only a scripted keyboard needs it, to type at the moment the program asks.
+// - PlayNotes: a silent back end may drop the notes. One that plays them must never make the
+//   game wait, and plays them in order after those handed over before
+//   (platform/host/square_wave.h renders them).
+// - ClockOrigin: the time of day in seconds for a player (it seeds the random sequence); 0
+//   where runs must repeat.
+// The smallest to copy: the headless one (platform/headless/, about 90 lines: a script of keys,
+// the modelled clock as the only clock, no sound). For one on a wall clock copy the page's
+// (platform/web/backend.*: WallPace, the key table, the square wave, a canvas); the window's
+// (platform/sdl/window.*) adds scaling choices, full screen, screenshots and an audio device.
+// A recording (platform/replay/) wraps any back end and needs nothing of it.
 #include <vector>
 
 namespace kelmo {
