@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Checks that every relative link and anchor in the project's Markdown documents resolves.
+"""Checks that every relative link and anchor in the project's Markdown documents resolves,
+and that every source path they name in backticks (`game/snake.cpp`, `platform/replay/`) is
+there: a file moved without its documents fails here.
 
 Usage: scripts/check_links.py [FILE.md...]   (default: README.md and doc/*.md)
 Anchors are made as GitHub makes them from headings. Exits 1 and names each broken link.
@@ -10,6 +12,8 @@ import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 LINK = re.compile(r'\[[^\]]*\]\(([^)\s]+)\)', re.S)
+# A path of the source tree: a top folder of the project, then more, ending in a file or a /.
+PATH = re.compile(r'`((?:app|browser|platform|state|store|game|shell|tests|bench|scripts|cmake|doc|data|packaging|tools)/[\w./-]*)`')
 
 
 def anchors(path):
@@ -41,6 +45,14 @@ def main(files):
                 bad += 1
             elif anchor and dest.suffix == '.md' and anchor not in anchors(dest):
                 print(f'{doc.relative_to(ROOT)}: no anchor #{anchor} in {dest.relative_to(ROOT)}')
+                bad += 1
+        for name in PATH.findall(text):
+            if re.search(r'\b[A-Z]{2,}\b', name):
+                continue  # a placeholder: tests/fuzz/corpus/TARGET
+            if '*' in name or not (ROOT / name).exists():
+                if '*' in name and list(ROOT.glob(name)):
+                    continue
+                print(f'{doc.relative_to(ROOT)}: no path {name}')
                 bad += 1
     return 1 if bad else 0
 
