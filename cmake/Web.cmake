@@ -1,5 +1,5 @@
-# The page: kelmo.js (the compiler's loader with our page script, browser/kelmo.js and
-# browser/storage.js, before it), kelmo.wasm and browser/index.html, all in the build
+# The page: kelmo.js (the compiler's loader with our page script, browser/kelmo.js,
+# browser/sound.js and browser/storage.js, before it), kelmo.wasm and browser/index.html, all in the build
 # directory.
 add_executable(kelmo_web browser/main.cpp)
 target_link_libraries(kelmo_web PRIVATE kelmo_shell)
@@ -18,10 +18,12 @@ target_link_options(kelmo_web PRIVATE
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/browser/store_rename.js")
 set_property(TARGET kelmo_web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js
-             ${CMAKE_SOURCE_DIR}/browser/storage.js ${CMAKE_SOURCE_DIR}/browser/store_rename.js)
+             ${CMAKE_SOURCE_DIR}/browser/sound.js ${CMAKE_SOURCE_DIR}/browser/storage.js
+             ${CMAKE_SOURCE_DIR}/browser/store_rename.js)
 add_custom_command(TARGET kelmo_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/index.html)
@@ -45,9 +47,11 @@ target_link_options(kelmo_web_snake_speed PRIVATE
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_BENCH_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js")
 set_property(TARGET kelmo_web_snake_speed APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_SOURCE_DIR}/browser/kelmo.js ${CMAKE_SOURCE_DIR}/browser/storage.js)
+             ${CMAKE_SOURCE_DIR}/browser/kelmo.js ${CMAKE_SOURCE_DIR}/browser/sound.js
+             ${CMAKE_SOURCE_DIR}/browser/storage.js)
 add_custom_command(TARGET kelmo_web_snake_speed POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/snake/index.html)

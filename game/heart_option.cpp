@@ -1,4 +1,5 @@
 #include "game/heart_option.h"
+#include "state/key_letter.h"
 
 #include <algorithm>
 #include <array>
@@ -40,10 +41,7 @@ bool HeartOption(Game& g) {
   v.PrintAt(26, 5, "Select Heart Option:    - Increase Life by 2");
   v.PrintAt(27, 5, "                        - Enter Secret Passageway to Other Levels");
   v.PrintAt(28, 5, "                          and Increase Life by 1");
-  v.SetTextColour(12);
-  v.PrintAt(26, 27, "1", false);
-  v.PrintAt(27, 27, "2", false);
-  v.SetTextColour(14);
+  PrintKeyLetters(v, {{26, 27, "1"}, {27, 27, "2"}}, false);
   const std::string key = WaitKey(g);  // the level clock does not run here
   if (key == "2") {
     SpendHeart(g.s, 1);

@@ -1,4 +1,5 @@
 #include "game/status_bar.h"
+#include "state/key_letter.h"
 
 namespace kelmo {
 
@@ -24,12 +25,8 @@ void DrawStatusBar(Game& g) {
   if (p.hearts > 0) v.PrintAt(29, 47, "eart,", false);
   v.SetTextColour(12);
   v.PrintAt(28, 63, s.heartMarks);
-  v.PrintAt(29, 53, "P", false);
-  v.PrintAt(29, 60, "S", false);
-  v.PrintAt(29, 67, "C", false);
-  v.PrintAt(29, 76, "Q", false);
-  if (p.hearts > 0) v.PrintAt(29, 46, "H", false);
-  v.SetTextColour(14);
+  PrintKeyLetters(v, {{29, 53, "P"}, {29, 60, "S"}, {29, 67, "C"}, {29, 76, "Q"}}, false);
+  if (p.hearts > 0) PrintKeyLetters(v, {{29, 46, "H"}}, false);
 }
 
 }  // namespace kelmo

@@ -20,7 +20,7 @@
 #include "platform/square_wave.h"
 #include "platform/wall_pace.h"
 
-// The page's side of these is in browser/kelmo.js (window.kelmo).
+// The page's side of these is in browser/kelmo.js and browser/sound.js (window.kelmo).
 EM_JS(void, kelmo_js_draw,
       (const unsigned char* pixels, const unsigned char* rgb, int x, int y, int w, int h),
       { window.kelmo.draw(HEAPU8, pixels, rgb, x, y, w, h); });

@@ -23,10 +23,7 @@ void DrawBrowser(Game& g) {
   v.PrintAt(25, 30, "lay Highlighted Game");
   v.PrintAt(26, 30, "elete Game from the List");
   v.PrintAt(27, 30, "eturn to the Game Menu");
-  v.SetTextColour(12);
-  v.PrintAt(25, 29, "P");
-  v.PrintAt(26, 29, "D");
-  v.PrintAt(27, 29, "R");
+  PrintKeyLetters(v, {{25, 29, "P"}, {26, 29, "D"}, {27, 29, "R"}});
 }
 
 // Reads and lists the saved games, game 1 highlighted; returns how many there are.

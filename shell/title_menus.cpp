@@ -50,12 +50,9 @@ void DrawTitleScreen(Game& g) {
   v.PrintAt(21, 29, "- Practice Mode           ");
   v.PrintAt(22, 29, "- Utilities               ");
   v.PrintAt(23, 29, "- Quit                    ");
-  v.SetTextColour(12);
-  const char* letters[] = {"A", "B", "C", "D", "E"};
-  for (int i = 0; i < 5; ++i) v.PrintAt(19 + i, 27, letters[i]);
+  PrintKeyLetters(v, {{19, 27, "A"}, {20, 27, "B"}, {21, 27, "C"}, {22, 27, "D"}, {23, 27, "E"}});
   v.DrawBox(195, 250, 440, 374, 12);
   v.DrawLine(195, 275, 440, 275, 12);
-  v.SetTextColour(14);
 }
 
 void DrawUtilityMenu(Game& g) {
@@ -67,13 +64,9 @@ void DrawUtilityMenu(Game& g) {
   v.PrintAt(20, 29, "- View Top Ten Scoreboard ");
   v.PrintAt(21, 29, "- Read Game Instructions  ");
   v.PrintAt(22, 27, std::string(28, ' '));  // columns 27 to 54: no main-menu entry is left
-  v.SetTextColour(12);
-  v.PrintAt(19, 27, "A");
-  v.PrintAt(20, 27, "B");
-  v.PrintAt(21, 27, "C");
+  PrintKeyLetters(v, {{19, 27, "A"}, {20, 27, "B"}, {21, 27, "C"}});
   v.DrawBox(195, 250, 440, 358, 12);
   v.DrawLine(195, 275, 440, 275, 12);
-  v.SetTextColour(14);
 }
 
 Next UtilityMenu(Game& g) {
@@ -135,13 +128,9 @@ void DrawGameTypeMenu(Game& g) {
   v.PrintAt(21, 29, "- New Game              ");
   v.PrintAt(22, 29, "- Continue Saved Game   ");
   v.PrintAt(24, 29, "- Cancel, Return to Menu");
-  v.SetTextColour(12);
-  v.PrintAt(21, 27, "A");
-  v.PrintAt(22, 27, "B");
-  v.PrintAt(24, 27, "C");
+  PrintKeyLetters(v, {{21, 27, "A"}, {22, 27, "B"}, {24, 27, "C"}});
   v.DrawBox(195, 250, 440, 390, 12);
   v.DrawLine(195, 275, 440, 275, 12);
-  v.SetTextColour(14);
 }
 
 // The choice of one player; kGameTypeMenus asks for the menus again from player 1.

@@ -37,10 +37,7 @@ bool ChooseNewOrOver(Game& g, bool full) {
     g.video.PrintAt(22, 21, "Select an option below:");
     g.video.PrintAt(24, 26, "- Save as a new game");
     g.video.PrintAt(25, 26, "- Save over existing game");
-    g.video.SetTextColour(12);
-    g.video.PrintAt(24, 24, "A");
-    g.video.PrintAt(25, 24, "B");
-    g.video.SetTextColour(14);
+    PrintKeyLetters(g.video, {{24, 24, "A"}, {25, 24, "B"}});
     WaitLastKey(g);
     const std::string& key = g.s.lastKey;
     if ((key == "A" || key == "a") && !full) return false;
