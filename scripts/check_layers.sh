@@ -3,7 +3,7 @@
 # above. Prints every include that breaks the rule and fails if there is one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(platform state store game shell)
+layers=(platform state store game shell app)
 status=0
 for ((i = 0; i < ${#layers[@]}; i++)); do
   layer=${layers[i]}
