@@ -23,7 +23,7 @@
 #include "game/stop.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/window.h"
 #include "state/continue_prompt.h"
 #include "state/game.h"
 #include "state/waiting.h"

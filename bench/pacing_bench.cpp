@@ -9,7 +9,7 @@
 
 #include "platform/pace.h"
 #include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/window.h"
 
 int main(int argc, char** argv) {
   using namespace kelmo;

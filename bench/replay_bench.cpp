@@ -20,15 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "app/run_game.h"
 #include "bench/practice_typist.h"
 #include "platform/files.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "platform/recorder.h"
-#include "platform/recording.h"
-#include "platform/replayer.h"
+#include "platform/replay/recorder.h"
+#include "platform/replay/recording.h"
+#include "platform/replay/replayer.h"
 #include "shell/play_to_end.h"
-#include "shell/run_game.h"
 #include "state/game.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "bench/snake_corridor.h"
 #include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/window.h"
 #include "state/game.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "bench/snake_corridor.h"
 #include "platform/platform.h"
-#include "platform/web_backend.h"
+#include "platform/web/page_backend.h"
 #include "state/game.h"
 
 int main() {

@@ -8,10 +8,9 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/recorder.h"
-#include "platform/web_backend.h"
+#include "platform/replay/recorder.h"
+#include "platform/web/page_backend.h"
 #include "shell/play_to_end.h"
-#include "shell/run_game.h"
 #include "state/game.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
@@ -20,9 +19,8 @@
 // The kept files `names` (one a line) of `dir` read in from the browser's storage; see
 // browser/storage.js.
 EM_JS(void, kelmo_js_load_files, (const char* dir, const char* names), {
-  Asyncify.handleSleep(function(wakeUp) {
-    window.kelmo.loadFiles(UTF8ToString(dir), UTF8ToString(names), wakeUp);
-  });
+  Asyncify.handleSleep(
+      function(wakeUp) { window.kelmo.loadFiles(UTF8ToString(dir), UTF8ToString(names), wakeUp); });
 });
 EM_JS(void, kelmo_js_ended, (int status, const char* failure),
       { window.kelmo.end(status, UTF8ToString(failure)); });

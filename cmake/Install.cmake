@@ -23,8 +23,8 @@ else()
 endif()
 
 # The icon at the hicolor sizes, drawn from the window's own.
-add_executable(kelmo_icons tools/kelmo_icons.cpp tools/icon_scale.cpp platform/sdl_icon.cpp)
-target_link_libraries(kelmo_icons PRIVATE kelmo_platform)
+add_executable(kelmo_icons tools/kelmo_icons.cpp tools/icon_scale.cpp)
+target_link_libraries(kelmo_icons PRIVATE kelmo_sdl)
 set(KELMO_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(KELMO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(icon_files)

@@ -16,7 +16,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKELMO_TESTS=ON -DKELMO_FUZZ=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 fi
-ours="^$root/(platform|state|store|game|shell|tests|bench|tools)/"
+ours="^$root/(platform|state|store|game|shell|app|tests|bench|tools)/"
 echo "clang-tidy: the sources in $build/compile_commands.json"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -4,8 +4,8 @@
 #include <iostream>
 #include <vector>
 
-#include "platform/png_file.h"
-#include "platform/sdl_icon.h"
+#include "platform/sdl/icon.h"
+#include "platform/sdl/png_file.h"
 #include "tools/icon_scale.h"
 
 int main(int argc, char** argv) {

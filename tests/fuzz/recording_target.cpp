@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/recording.h"
+#include "platform/replay/recording.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 int FuzzRecordingReader(const std::uint8_t* data, std::size_t size) {

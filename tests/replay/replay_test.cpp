@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/run_game.h"
 #include "shell/play_to_end.h"
-#include "shell/run_game.h"
 #include "tests/replay/scenarios.h"
 #include "tests/support/harness.h"
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/recorder.h"
-#include "platform/screenshot.h"
+#include "app/replay_run.h"
+#include "app/run_game.h"
+#include "platform/replay/recorder.h"
+#include "platform/sdl/screenshot.h"
 #include "shell/play_to_end.h"
-#include "shell/replay_run.h"
-#include "shell/run_game.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
 #include "tests/store/store_files.h"

@@ -28,12 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/run_game.h"
 #include "game/level_setup.h"
 #include "game/play_level.h"
-#include "platform/recorder.h"
+#include "platform/replay/recorder.h"
 #include "shell/main_loop.h"
 #include "shell/play_to_end.h"
-#include "shell/run_game.h"
 #include "shell/title_menus.h"
 #include "store/saved_games.h"
 #include "store/saved_games_file.h"

@@ -23,9 +23,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/window.h"
 #include "tests/window/xwd.h"
 
 // Last: Xlib's macros (None, Bool, Status) must not reach the headers above.

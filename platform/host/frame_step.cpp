@@ -1,0 +1,131 @@
+#include "platform/host/frame_step.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kelmo {
+
+namespace {
+
+constexpr int kRun = 8;                     // pixels compared at once
+constexpr int kRuns = kScreenWidth / kRun;  // per row
+constexpr int kBand = 16;                   // rows looked at together: one text row
+constexpr int kBands = kScreenHeight / kBand;
+// Changed runs this close together go into one rectangle: fewer, slightly larger updates.
+constexpr int kJoinGap = 2;
+
+// Marks the runs of row `y` that need drawing; true when any does.
+bool MarkRow(const std::uint8_t* now, const std::uint8_t* shown, std::uint16_t recoloured, int y,
+             bool (&dirty)[kRuns]) {
+  const std::uint8_t* a = now + y * kScreenWidth;
+  const std::uint8_t* b = shown + y * kScreenWidth;
+  bool any = false;
+  if (recoloured == 0) {
+    if (std::memcmp(a, b, kScreenWidth) == 0) return false;
+    for (int c = 0; c < kRuns; ++c) {
+      std::uint64_t x, z;
+      std::memcpy(&x, a + c * kRun, kRun);
+      std::memcpy(&z, b + c * kRun, kRun);
+      if (x != z) dirty[c] = any = true;
+    }
+    return any;
+  }
+  for (int c = 0; c < kRuns; ++c) {
+    for (int i = c * kRun; i < (c + 1) * kRun; ++i) {
+      if (a[i] != b[i] || ((recoloured >> (a[i] & 15)) & 1) != 0) {
+        dirty[c] = any = true;
+        break;
+      }
+    }
+  }
+  return any;
+}
+
+// Writes `value` as one pixel of `bytes` bytes, in the order the target's format keeps it.
+void Put(std::uint8_t* at, std::uint32_t value, int bytes) {
+  switch (bytes) {
+    case 4: {
+      std::memcpy(at, &value, 4);
+      break;
+    }
+    case 2: {
+      const auto v = static_cast<std::uint16_t>(value);
+      std::memcpy(at, &v, 2);
+      break;
+    }
+    case 1: *at = static_cast<std::uint8_t>(value); break;
+    default: {  // 3 bytes: the low byte first on a little-endian machine, as SDL keeps them
+      const std::uint32_t probe = 1;
+      const bool little = *reinterpret_cast<const std::uint8_t*>(&probe) == 1;
+      for (int i = 0; i < 3; ++i)
+        at[little ? i : 2 - i] = static_cast<std::uint8_t>(value >> (8 * i));
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<FrameRect> ChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
+                                    std::uint16_t recoloured) {
+  std::vector<FrameRect> rects;
+  for (int band = 0; band < kBands; ++band) {
+    bool dirty[kRuns] = {};
+    int first = -1, last = -1;
+    for (int y = band * kBand; y < (band + 1) * kBand; ++y) {
+      if (!MarkRow(now, shown, recoloured, y, dirty)) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first < 0) continue;
+    for (int c = 0; c < kRuns;) {
+      if (!dirty[c]) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;  // one past the last dirty run of this rectangle
+      for (int next = end; next < kRuns && next - end < kJoinGap; ++next)
+        if (dirty[next]) end = next + 1;
+      rects.push_back({c * kRun, first, (end - c) * kRun, last - first + 1});
+      c = end;
+    }
+  }
+  return rects;
+}
+
+FramePlacement PlaceFrame(int windowWidth, int windowHeight) {
+  FramePlacement at;
+  at.scale = std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));
+  at.left = (windowWidth - kScreenWidth * at.scale) / 2;
+  at.top = (windowHeight - kScreenHeight * at.scale) / 2;
+  return at;
+}
+
+FrameRect ScaleRect(const std::uint8_t* surface, const FrameRect& r,
+                    const std::uint32_t colours[16], const FramePlacement& at,
+                    const FrameTarget& target) {
+  const int s = at.scale;
+  const int x0 = std::max(0, at.left + r.x * s);
+  const int x1 = std::min(target.width, at.left + (r.x + r.width) * s);
+  const int y0 = std::max(0, at.top + r.y * s);
+  const int y1 = std::min(target.height, at.top + (r.y + r.height) * s);
+  if (x0 >= x1 || y0 >= y1) return {};
+  const int bytes = target.bytesPerPixel;
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(x1 - x0) * bytes);
+  int builtFor = -1;  // the surface row that `line` holds
+  for (int y = y0; y < y1; ++y) {
+    const int sy = (y - at.top) / s;
+    if (sy != builtFor) {
+      const std::uint8_t* from = surface + sy * kScreenWidth;
+      for (int x = x0; x < x1; ++x)
+        Put(&line[static_cast<std::size_t>(x - x0) * bytes], colours[from[(x - at.left) / s] & 15],
+            bytes);
+      builtFor = sy;
+    }
+    std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x0 * bytes,
+                line.data(), line.size());
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace kelmo

@@ -1,0 +1,471 @@
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/host/frame_step.h"
+#include "platform/host/key_repeat.h"
+#include "platform/host/wall_pace.h"
+#include "platform/platform.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/icon.h"
+#include "platform/sdl/keymap.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/x11.h"
+
+namespace kelmo {
+
+namespace {
+
+// Longest sleep between two looks at the window's events when SDL cannot wake us for one.
+constexpr double kSleepSlice = 0.01;
+// The window's events are looked at no more often than this while the program runs.
+constexpr double kPumpInterval = 0.001;
+
+std::runtime_error Failure(const std::string& what) {
+  return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// SDL's video drivers that can show a window here, in SDL's order. Those that show nothing
+// are left out, and so is Wayland where it cannot connect at all: libwayland would first
+// print a complaint of its own about XDG_RUNTIME_DIR.
+std::string DriversThatShow() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool waylandReachable =
+      Set("XDG_RUNTIME_DIR") || Set("WAYLAND_SOCKET") || (wayland && wayland[0] == '/');
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandReachable) continue;
+    list += (list.empty() ? "" : ",") + name;
+  }
+  return list;
+}
+
+}  // namespace
+
+struct SdlWindow::Impl {
+  ~Impl();
+
+  double Wall() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  void Pump(Platform& p);
+  void Pumped(Platform& p);
+  void Handle(const SDL_Event& e, Platform& p);
+  void Wait(double seconds, Platform& p);
+  void KeyDown(const SDL_KeyboardEvent& key, Platform& p);
+  bool Due(const Platform& p) const;
+  void Present(const Platform& p);
+  bool PresentToSurface(const Platform& p);
+  void PresentWithRenderer(const Platform& p);
+  void ToggleFullScreen();
+  void SetIcon();
+  void SaveScreenshot(const Platform& p) const;
+  // The colours the window shows for the palette the game has set.
+  Palette Shown(const Palette& palette) const { return ShownPalette(palette, options.palette); }
+
+  WindowOptions options;
+
+  bool video = false;
+  SDL_Window* window = nullptr;
+  // Only where the window has no surface of its own (no window system framebuffer).
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  std::unique_ptr<SdlAudio> audio;
+  std::chrono::steady_clock::time_point start;
+  WallPace pace;       // on the display's refresh, once it is known
+  double pumped = -1;  // wall time of the last look at the events
+
+  // What the window shows: the surface and palette last presented, and where.
+  std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
+  Palette shownPalette{};
+  std::uint64_t shownVersion = 0;
+  SDL_Surface* shownOn = nullptr;
+  FramePlacement shownAt;
+  bool stale = true;     // the window needs drawing whatever the surface did
+  bool repaint = false;  // the window system lost what the window showed
+
+  // Full screen: by the window manager, or (without one) by covering the display ourselves.
+  enum class Screen { kWindow, kManaged, kCovering } screen = Screen::kWindow;
+  SDL_Rect windowed{};  // where the window was before it covered the display
+
+  KeyRepeat repeat;
+};
+
+SdlWindow::Impl::~Impl() {
+  IgnoreX11Errors();
+  audio.reset();
+  if (texture) SDL_DestroyTexture(texture);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  if (window) SDL_DestroyWindow(window);
+  if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl>()) {
+  Impl& w = *impl_;
+  w.options = options;
+  int scale = options.scale;
+  const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+  origin_ = std::fmod(std::chrono::duration<double>(sinceEpoch).count(), 86400.0);
+  // The window's own surface, written by us and sent to the window system as it is: SDL
+  // would otherwise put a renderer behind it, which without a GPU means OpenGL in software
+  // redrawing the whole scaled picture at every update.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour, where a renderer is used
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");          // the pace is ours
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");  // a window, not a game mode
+  // Without a display SDL would fall back to drivers that show nothing; a game nobody can
+  // see must not start unless they were asked for by name.
+  const bool asked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+  CatchX11Errors();
+  if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, DriversThatShow().c_str());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!asked && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+      throw std::runtime_error(
+          "no display to open the window on (DISPLAY or WAYLAND_DISPLAY is not set)");
+    if (!asked && Set("DISPLAY"))
+      throw Failure(std::string("cannot open a window on the display ") + std::getenv("DISPLAY"));
+    throw Failure("cannot open a window");
+  }
+  w.video = true;
+
+  // The largest scale that fits the display, room left for the title bar; a scale asked for
+  // (--scale) that does not fit would open the window partly off the screen.
+  SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int fits = std::max(1, std::min(usable.w / kScreenWidth, (usable.h - 64) / kScreenHeight));
+  if (scale <= 0) {
+    scale = fits;
+  } else if (known && scale > fits) {
+    std::cerr << "kelmo: --scale " << scale << " does not fit the screen; scale " << fits
+              << " used\n";
+    scale = fits;
+  }
+  // Hidden until it has its icon and pointer, so that it is mapped once, as it will stay.
+  w.window = SDL_CreateWindow("KELMO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kScreenWidth * scale, kScreenHeight * scale,
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w.window) throw Failure("cannot open a window");
+  EndOnX11Errors(w.window);
+  SDL_SetWindowMinimumSize(w.window, kScreenWidth, kScreenHeight);
+  w.SetIcon();
+  SDL_ShowCursor(SDL_DISABLE);  // over the window only
+
+  if (!SDL_GetWindowSurface(w.window)) {
+    // No framebuffer from the window system (some drivers have none): draw with a renderer.
+    w.renderer = SDL_CreateRenderer(w.window, -1, 0);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!w.renderer) throw Failure("cannot draw in the window");
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  kScreenWidth, kScreenHeight);
+    if (!w.texture) throw Failure("cannot draw in the window");
+  }
+  SDL_ShowWindow(w.window);
+  if (options.fullscreen) w.ToggleFullScreen();  // the toggle then brings the window back
+
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(w.window);
+  double frame = WallPace::kFrame;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    frame = 1.0 / mode.refresh_rate;
+  w.pace = WallPace(frame);
+
+  if (!options.mute) w.audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
+  w.start = std::chrono::steady_clock::now();
+}
+
+SdlWindow::~SdlWindow() = default;
+
+void SdlWindow::Impl::SetIcon() {
+  auto pixels = IconPixels();
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kIconSize, kIconSize, 32,
+                                                         kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;  // a window without its icon still plays
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlWindow::Impl::ToggleFullScreen() {
+  stale = true;
+  switch (screen) {
+    case Screen::kManaged:
+      SDL_SetWindowFullscreen(window, 0);
+      screen = Screen::kWindow;
+      return;
+    case Screen::kCovering:
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+      screen = Screen::kWindow;
+      return;
+    case Screen::kWindow: break;
+  }
+  if (FullScreenByWindowManager(window)) {
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+      screen = Screen::kManaged;
+      return;
+    }
+  }
+  // Nobody else will make the window cover the display: it does so itself, without borders.
+  SDL_Rect display{};
+  const int index = std::max(0, SDL_GetWindowDisplayIndex(window));
+  if (SDL_GetDisplayBounds(index, &display) != 0) return;
+  const SDL_Point at = WindowPosition(window);
+  windowed.x = at.x;
+  windowed.y = at.y;
+  SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, display.x, display.y);
+  SDL_SetWindowSize(window, display.w, display.h);
+  SDL_RaiseWindow(window);
+  screen = Screen::kCovering;
+}
+
+// Saves the picture in the screenshot directory under the local time; a second one within
+// the same second does not replace the first.
+void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::error_code error;
+  const auto path = FreeScreenshotPath(options.screenshotDir, local, error);
+  if (!path) {
+    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << ": "
+              << error.message() << '\n';
+  } else if (const Written written = WriteScreenshot(*path, p.video, options.palette); !written) {
+    std::cerr << "kelmo: cannot save the screenshot " << path->string() << ": " << written.error
+              << '\n';
+  }
+}
+
+void SdlWindow::Impl::KeyDown(const SDL_KeyboardEvent& key, Platform& p) {
+  if (key.repeat) return;  // repeats are made by KeyRepeat, on our own timing
+  const SDL_Keycode sym = key.keysym.sym;
+  const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+  if ((enter && (key.keysym.mod & KMOD_ALT)) || sym == SDLK_F11) {
+    repeat.ReleaseAll();
+    ToggleFullScreen();
+    return;
+  }
+  if (sym == SDLK_PRINTSCREEN) {
+    SaveScreenshot(p);  // a PC has no code for this key: the game never sees it
+    return;
+  }
+  if (options.ignoreKeys) return;  // a replay: its keys are the recording's
+  std::string text = KeyText(sym, key.keysym.scancode, key.keysym.mod);
+  if (text.empty()) return;
+  repeat.Press(key.keysym.scancode, text, Wall());
+  p.keyboard.Press(std::move(text));
+}
+
+void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
+  switch (e.type) {
+    case SDL_QUIT: throw ProgramExit{0};
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: throw ProgramExit{0};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          repeat.ReleaseAll();  // the key-up will go to another window
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: repaint = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: stale = true; break;
+        default: break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: stale = true; break;
+    case SDL_KEYDOWN: KeyDown(e.key, p); break;
+    case SDL_KEYUP: repeat.Release(e.key.keysym.scancode); break;
+    default: break;
+  }
+}
+
+void SdlWindow::Impl::Pump(Platform& p) {
+  // One look at the window system for all events; SDL_PollEvent would look again for each.
+  SDL_PumpEvents();
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, p);
+  Pumped(p);
+}
+
+void SdlWindow::Impl::Pumped(Platform& p) {
+  const double now = Wall();
+  while (auto text = repeat.Due(now)) p.keyboard.Press(std::move(*text));
+  if (audio) audio->Idle();
+  pumped = now;
+}
+
+// Sleeps up to `seconds`, woken early by an event of the window; looks at the events too.
+void SdlWindow::Impl::Wait(double seconds, Platform& p) {
+  // SDL waits on the window system's connection only while a window is shown; otherwise it
+  // would poll every millisecond.
+  const bool hidden =
+      (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  if (hidden || seconds < 0.001) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, kSleepSlice)));
+    Pump(p);
+    return;
+  }
+  SDL_Event e;
+  // Whole milliseconds rounded up: one rounded down ends early and wakes twice.
+  const int ms = static_cast<int>(std::ceil(std::min(seconds, WallPace::kLongestIdle) * 1000));
+  if (SDL_WaitEventTimeout(&e, ms)) Handle(e, p);
+  Pumped(p);
+}
+
+bool SdlWindow::Impl::Due(const Platform& p) const {
+  return stale || repaint || p.video.Version() != shownVersion ||
+         Shown(p.video.CurrentPalette()) != shownPalette;
+}
+
+void SdlWindow::Impl::Present(const Platform& p) {
+  if (renderer || !PresentToSurface(p)) PresentWithRenderer(p);
+  shownVersion = p.video.Version();
+  shownPalette = Shown(p.video.CurrentPalette());
+  std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  stale = false;
+  repaint = false;
+}
+
+bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return false;
+  const FramePlacement at = PlaceFrame(surface->w, surface->h);
+  const bool whole = stale || surface != shownOn || at.scale != shownAt.scale ||
+                     at.left != shownAt.left || at.top != shownAt.top;
+  const Palette palette = Shown(p.video.CurrentPalette());
+  std::uint32_t colours[16];
+  std::uint16_t recoloured = 0;
+  for (int i = 0; i < 16; ++i) {
+    colours[i] = SDL_MapRGB(surface->format, ToByte(palette[i].r), ToByte(palette[i].g),
+                            ToByte(palette[i].b));
+    if (palette[i] != shownPalette[i]) recoloured |= std::uint16_t(1u << i);
+  }
+  std::vector<FrameRect> changed;
+  if (whole) {
+    changed.push_back({0, 0, kScreenWidth, kScreenHeight});
+  } else {
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+    if (changed.empty()) {
+      if (repaint) SDL_UpdateWindowSurface(window);
+      return true;
+    }
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;  // next time
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const FrameTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                           surface->format->BytesPerPixel, surface->w, surface->h};
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changed.size());
+  for (const FrameRect& r : changed) {
+    const FrameRect d = ScaleRect(p.video.Pixels(), r, colours, at, target);
+    if (d.width > 0) rects.push_back({d.x, d.y, d.width, d.height});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole || repaint) {
+    SDL_UpdateWindowSurface(window);
+  } else if (!rects.empty()) {
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  }
+  shownOn = surface;
+  shownAt = at;
+  return true;
+}
+
+void SdlWindow::Impl::PresentWithRenderer(const Platform& p) {
+  if (!renderer) {
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) return;
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kScreenWidth, kScreenHeight);
+  }
+  if (!texture) return;
+  std::uint32_t colours[16];
+  const Palette palette = Shown(p.video.CurrentPalette());
+  for (int i = 0; i < 16; ++i)
+    colours[i] = 0xff000000u | std::uint32_t{ToByte(palette[i].r)} << 16 |
+                 std::uint32_t{ToByte(palette[i].g)} << 8 | ToByte(palette[i].b);
+  void* data = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &data, &pitch) == 0) {
+    const FrameTarget target{static_cast<std::uint8_t*>(data), pitch, 4, kScreenWidth,
+                             kScreenHeight};
+    ScaleRect(p.video.Pixels(), {0, 0, kScreenWidth, kScreenHeight}, colours, FramePlacement{},
+              target);
+    SDL_UnlockTexture(texture);
+  }
+  int width = kScreenWidth, height = kScreenHeight;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const FramePlacement at = PlaceFrame(width, height);
+  const SDL_Rect to{at.left, at.top, kScreenWidth * at.scale, kScreenHeight * at.scale};
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, &to);
+  SDL_RenderPresent(renderer);
+}
+
+double SdlWindow::Advance(double model, Platform& p) {
+  // The window as the pace sees it, for this call.
+  class Host : public WallHost {
+   public:
+    Host(Impl& w, Platform& p) : w_(w), p_(p) {}
+    double Wall() override { return w_.Wall(); }
+    void Pump() override {
+      if (w_.Wall() >= w_.pumped + kPumpInterval) w_.Pump(p_);
+    }
+    bool Due() override { return w_.Due(p_); }
+    void Present() override { w_.Present(p_); }
+    void Sleep(double seconds) override { w_.Wait(seconds, p_); }
+    std::uint64_t Presses() override { return p_.keyboard.Presses(); }
+    // A replay's clock moves by the recording's jumps: the window only keeps it on the wall
+    // clock, and sleeping through a wait would run it ahead of the recording.
+    double IdleUntil() override {
+      return w_.options.ignoreKeys ? -Clock::kForever : p_.clock.IdleUntil();
+    }
+    double Wake() override { return w_.repeat.Next().value_or(Clock::kForever); }
+
+   private:
+    Impl& w_;
+    Platform& p_;
+  } host(*impl_, p);
+  return impl_->pace.Advance(model, host);
+}
+
+void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
+  if (impl_->audio) impl_->audio->Play(notes);
+}
+
+void SdlWindow::ShowError(const std::string& text) {
+  // The program is ending: a signal to end it must not wait for the box (SDL would only queue
+  // a quit event that nobody reads).
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "KELMO", text.c_str(), impl_->window);
+}
+
+}  // namespace kelmo

@@ -1,0 +1,162 @@
+#include "platform/sdl/x11.h"
+
+#include <SDL_syswm.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace kelmo {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// libX11 is loaded already (SDL's X11 driver uses it); its functions are looked up there so
+// that the game needs no link to it of its own.
+struct Xlib {
+  using InternAtom = Atom (*)(Display*, const char*, Bool);
+  using GetWindowProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*,
+                                    unsigned long*, unsigned long*, unsigned char**);
+  using Free = int (*)(void*);
+  using TranslateCoordinates = Bool (*)(Display*, Window, Window, int, int, int*, int*, Window*);
+
+  Xlib() {
+    library = SDL_LoadObject("libX11.so.6");
+    if (!library) return;
+    internAtom = reinterpret_cast<InternAtom>(SDL_LoadFunction(library, "XInternAtom"));
+    getWindowProperty =
+        reinterpret_cast<GetWindowProperty>(SDL_LoadFunction(library, "XGetWindowProperty"));
+    free = reinterpret_cast<Free>(SDL_LoadFunction(library, "XFree"));
+    translateCoordinates =
+        reinterpret_cast<TranslateCoordinates>(SDL_LoadFunction(library, "XTranslateCoordinates"));
+  }
+  ~Xlib() {
+    if (library) SDL_UnloadObject(library);
+  }
+  bool Usable() const { return internAtom && getWindowProperty && free && translateCoordinates; }
+
+  void* library = nullptr;
+  InternAtom internAtom = nullptr;
+  GetWindowProperty getWindowProperty = nullptr;
+  Free free = nullptr;
+  TranslateCoordinates translateCoordinates = nullptr;
+};
+
+// The window's X11 connection and window, when it has them.
+bool X11Of(SDL_Window* window, Display*& display, Window& xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  xwindow = info.info.x11.window;
+  return true;
+}
+
+// Xlib's error handlers are the program's, not the connection's; these stay set until it ends.
+using ErrorHandler = int (*)(Display*, XErrorEvent*);
+using IoErrorHandler = int (*)(Display*);
+using GetErrorText = int (*)(Display*, int, char*, int);
+ErrorHandler (*setErrorHandler)(ErrorHandler) = nullptr;
+IoErrorHandler (*setIoErrorHandler)(IoErrorHandler) = nullptr;
+GetErrorText getErrorText = nullptr;
+Display* watched = nullptr;  // the window's connection
+bool ending = false;
+
+[[noreturn]] void EndWith(const char* line) {
+  std::fprintf(stderr, "kelmo: %s\n", line);
+  std::fflush(stderr);
+  // Nothing of the window system can be taken down any more; exit() would try.
+  _exit(1);
+}
+
+int OnX11Error(Display* display, XErrorEvent* e) {
+  // SDL's second connection only wakes a waiting thread with an event sent to the window;
+  // that fails once the window is gone, and SDL itself counts it as nothing.
+  if (ending || (watched && display != watched)) return 0;
+  char name[128] = "";
+  if (getErrorText) getErrorText(display, e->error_code, name, sizeof name);
+  char line[256];
+  std::snprintf(line, sizeof line, "the window system refused a request (%s); the game ends",
+                name[0] ? name : "unknown error");
+  EndWith(line);
+}
+
+int OnX11IoError(Display*) { EndWith("the connection to the display was lost; the game ends"); }
+
+void SetHandlers() {
+  if (setErrorHandler) setErrorHandler(OnX11Error);
+  if (setIoErrorHandler) setIoErrorHandler(OnX11IoError);
+}
+
+}  // namespace
+
+void CatchX11Errors() {
+  // Kept loaded: the handlers may run at any time until the program ends.
+  void* library = SDL_LoadObject("libX11.so.6");
+  if (!library) return;  // no X11 here
+  setErrorHandler = reinterpret_cast<ErrorHandler (*)(ErrorHandler)>(
+      SDL_LoadFunction(library, "XSetErrorHandler"));
+  setIoErrorHandler = reinterpret_cast<IoErrorHandler (*)(IoErrorHandler)>(
+      SDL_LoadFunction(library, "XSetIOErrorHandler"));
+  getErrorText = reinterpret_cast<GetErrorText>(SDL_LoadFunction(library, "XGetErrorText"));
+  SetHandlers();
+}
+
+void EndOnX11Errors(SDL_Window* window) {
+  Window xwindow = 0;
+  if (!X11Of(window, watched, xwindow)) return;
+  SetHandlers();  // over SDL's own, which would hand the error on to Xlib's report
+}
+
+void IgnoreX11Errors() { ending = true; }
+
+bool FullScreenByWindowManager(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return true;
+  const Xlib x;
+  if (!x.Usable()) return true;
+  const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;  // no window manager ever announced itself
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int status = x.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                         XA_WINDOW, &type, &format, &items, &after, &data);
+  const bool found = status == Success && type == XA_WINDOW && items == 1;
+  if (data) x.free(data);
+  return found;
+}
+
+SDL_Point WindowPosition(SDL_Window* window) {
+  SDL_Point at{};
+  SDL_GetWindowPosition(window, &at.x, &at.y);
+  Display* display = nullptr;
+  Window xwindow = 0, child = 0;
+  if (!X11Of(window, display, xwindow)) return at;
+  const Xlib x;
+  int left = 0, top = 0;
+  if (x.Usable() && x.translateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0,
+                                           &left, &top, &child))
+    at = {left, top};
+  return at;
+}
+
+#else
+
+void CatchX11Errors() {}
+void EndOnX11Errors(SDL_Window*) {}
+void IgnoreX11Errors() {}
+
+bool FullScreenByWindowManager(SDL_Window*) { return true; }
+
+SDL_Point WindowPosition(SDL_Window* window) {
+  SDL_Point at{};
+  SDL_GetWindowPosition(window, &at.x, &at.y);
+  return at;
+}
+
+#endif
+
+}  // namespace kelmo

@@ -1,0 +1,145 @@
+#include "platform/host/frame_step.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace kelmo {
+namespace {
+
+using Surface = std::array<std::uint8_t, kScreenWidth * kScreenHeight>;
+
+bool Covered(const std::vector<FrameRect>& rects, int x, int y) {
+  for (const FrameRect& r : rects)
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  return false;
+}
+
+long Area(const std::vector<FrameRect>& rects) {
+  long area = 0;
+  for (const FrameRect& r : rects) area += long{r.width} * r.height;
+  return area;
+}
+
+// A screen with a little of everything: boxes of several colours and a line of text.
+Surface Screen() {
+  Surface s{};
+  for (int y = 100; y < 180; ++y)
+    for (int x = 40; x < 200; ++x) s[y * kScreenWidth + x] = 4;
+  for (int y = 300; y < 310; ++y)
+    for (int x = 600; x < 640; ++x) s[y * kScreenWidth + x] = 9;
+  for (int x = 8; x < 300; x += 3) s[460 * kScreenWidth + x] = 14;
+  return s;
+}
+
+struct Change {
+  std::string name;
+  std::vector<std::pair<int, int>> pixels;  // set to colour 15
+  std::uint16_t recoloured;                 // palette entries changed
+  long mostArea;                            // what the rectangles may cover at most
+};
+
+TEST(ChangedRects, CoverEveryChangeAndLittleElse) {
+  const Change changes[] = {
+      {"nothing", {}, 0, 0},
+      {"one pixel", {{0, 0}}, 0, 8},
+      {"the last pixel", {{639, 479}}, 0, 8},
+      {"two pixels of a snake step", {{300, 200}, {301, 200}}, 0, 8},
+      {"a run edge", {{7, 50}, {8, 50}}, 0, 16},
+      {"two cells far apart in a row", {{100, 450}, {107, 465}, {540, 450}}, 0, 2 * 8 * 16},
+      {"a column", {{320, 10}, {320, 200}, {320, 400}}, 0, 3 * 8},
+      {"a colour in use", {}, 1 << 4, 160 * 80 + 2 * 8 * 80},
+      {"a colour at the right edge", {}, 1 << 9, 40 * 10 + 8 * 10},
+      {"a colour nobody uses", {}, 1 << 7, 0},
+      {"the background", {}, 1 << 0, kScreenWidth * kScreenHeight},
+  };
+  const Surface shown = Screen();
+  for (const Change& c : changes) {
+    Surface now = shown;
+    for (auto [x, y] : c.pixels) now[y * kScreenWidth + x] = 15;
+    const std::vector<FrameRect> rects = ChangedRects(now.data(), shown.data(), c.recoloured);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::uint8_t n = now[y * kScreenWidth + x];
+        const bool changed = n != shown[y * kScreenWidth + x] || ((c.recoloured >> n) & 1);
+        if (changed && !Covered(rects, x, y)) {
+          ADD_FAILURE() << c.name << ": (" << x << "," << y << ") changed and is not redrawn";
+          y = kScreenHeight;
+          break;
+        }
+      }
+    }
+    EXPECT_LE(Area(rects), c.mostArea) << c.name;
+    for (const FrameRect& r : rects) {
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 &&
+                  r.x + r.width <= kScreenWidth && r.y + r.height <= kScreenHeight)
+          << c.name << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    }
+  }
+}
+
+TEST(PlaceFrame, LargestWholeScaleCentred) {
+  struct Case {
+    int width, height;
+    FramePlacement at;
+  };
+  const Case cases[] = {
+      {640, 480, {1, 0, 0}},       {1279, 959, {1, 319, 239}}, {1280, 960, {2, 0, 0}},
+      {1600, 1200, {2, 160, 120}}, {1920, 1080, {2, 320, 60}}, {3840, 2160, {4, 640, 120}},
+      {600, 400, {1, -20, -40}},  // smaller than the picture: cut evenly
+  };
+  for (const Case& c : cases) {
+    const FramePlacement at = PlaceFrame(c.width, c.height);
+    EXPECT_EQ(at.scale, c.at.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(at.left, c.at.left) << c.width << "x" << c.height;
+    EXPECT_EQ(at.top, c.at.top) << c.width << "x" << c.height;
+  }
+}
+
+// A part of the surface drawn scaled into a small target, which cuts the picture off.
+TEST(ScaleRect, DrawsWholeSquaresClippedToTheTarget) {
+  Surface surface{};
+  surface[0] = 1;                 // (0,0)
+  surface[1] = 2;                 // (1,0)
+  surface[kScreenWidth + 1] = 3;  // (1,1)
+  const std::uint32_t colours[16] = {0xa0, 0xa1, 0xa2, 0xa3};
+  for (const int bytes : {4, 2, 3, 1}) {
+    constexpr int kWidth = 7, kHeight = 5;
+    std::vector<std::uint8_t> pixels(kWidth * bytes * kHeight, 0xee);
+    const FrameTarget target{pixels.data(), kWidth * bytes, bytes, kWidth, kHeight};
+    const FramePlacement at{3, 1, -1};  // one column of border; the top row cut off
+    const FrameRect drawn = ScaleRect(surface.data(), {0, 0, 2, 2}, colours, at, target);
+    EXPECT_EQ(drawn.x, 1);
+    EXPECT_EQ(drawn.y, 0);
+    EXPECT_EQ(drawn.width, 6);
+    EXPECT_EQ(drawn.height, 5);
+    // Each row of the target as the colour's low byte, '.' where nothing was drawn.
+    const char* want[kHeight] = {
+        ".111222", ".111222", ".000333", ".000333", ".000333",
+    };
+    for (int y = 0; y < kHeight; ++y) {
+      std::string row;
+      for (int x = 0; x < kWidth; ++x) {
+        const std::uint8_t* px = &pixels[y * kWidth * bytes + x * bytes];
+        if (px[0] == 0xee) {
+          row += '.';
+          continue;
+        }
+        std::uint32_t value = 0;
+        if (bytes == 3) {
+          value = px[0] | px[1] << 8 | px[2] << 16;  // as SDL keeps 24-bit pixels here
+        } else {
+          std::memcpy(&value, px, bytes);
+        }
+        row += static_cast<char>('0' + (value - 0xa0));
+      }
+      EXPECT_EQ(row, want[y]) << bytes << " bytes a pixel, row " << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelmo
