@@ -10,7 +10,7 @@
 
 #include "game/level_setup.h"
 #include "game/play_level.h"
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 #include "platform/platform.h"
 #include "state/game.h"
 

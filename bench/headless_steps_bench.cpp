@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
 

@@ -23,7 +23,7 @@
 #include "app/run_game.h"
 #include "bench/practice_typist.h"
 #include "platform/files.h"
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"

@@ -20,9 +20,9 @@
 //   (platform/host/square_wave.h renders them).
 // - ClockOrigin: the time of day in seconds for a player (it seeds the random sequence); 0
 //   where runs must repeat.
-// The smallest to copy: the headless one (platform/headless/, about 90 lines: a script of keys,
+// The smallest to copy: the headless one (tests/headless/, about 90 lines: a script of keys,
 // the modelled clock as the only clock, no sound). For one on a wall clock copy the page's
-// (platform/web/backend.*: WallPace, the key table, the square wave, a canvas); the window's
+// (platform/web/page_backend.*: WallPace, the key table, the square wave, a canvas); the window's
 // (platform/sdl/window.*) adds scaling choices, full screen, screenshots and an audio device.
 // A recording (platform/replay/) wraps any back end and needs nothing of it.
 #include <vector>

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 #include "platform/number_format.h"
 #include "state/game.h"
 #include "store/save_dialogue.h"

@@ -20,8 +20,8 @@ TREE = {
     "platform/web/backend.h": "namespace kelmo { int OpenPage(); }\n",
     "platform/web/backend.cpp": '#include "platform/web/backend.h"\n'
                                 "namespace kelmo { int OpenPage() { return 2; } }\n",
-    "platform/headless/headless.h": "namespace kelmo { int RunHeadless(); }\n",
-    "platform/headless/headless.cpp": '#include "platform/headless/headless.h"\n'
+    "tests/headless/headless.h": "namespace kelmo { int RunHeadless(); }\n",
+    "tests/headless/headless.cpp": '#include "tests/headless/headless.h"\n'
                                       "namespace kelmo { int RunHeadless() { return 3; } }\n",
     "platform/replay/recording.h": "namespace kelmo { int Record(); }\n",
     "platform/replay/recording.cpp": '#include "platform/replay/recording.h"\n'
@@ -36,7 +36,7 @@ TREE = {
 }
 
 TARGET = {"platform/sdl/": "kelmo_sdl", "platform/web/": "kelmo_web",
-          "platform/headless/": "kelmo_headless", "platform/replay/": "kelmo_replay",
+          "tests/headless/": "kelmo_headless", "platform/replay/": "kelmo_replay",
           "platform/": "kelmo_platform", "store/": "kelmo_store", "game/": "kelmo_game"}
 
 CALLS_LEVEL = "namespace kelmo { int LevelNumber(); int Bad(); int Bad() { return LevelNumber(); } }\n"
@@ -55,7 +55,7 @@ CASES = [
     ("the page including the window", "platform/web/bad.cpp",
      '#include "platform/sdl/window.h"\n', "platform/sdl/window.h"),
     ("the recording including the headless back end", "platform/replay/bad.cpp",
-     '#include "platform/headless/headless.h"\n', "platform/headless/headless.h"),
+     '#include "tests/headless/headless.h"\n', "tests/headless/headless.h"),
     ("the recording calling the window", "platform/replay/bad.cpp",
      "namespace kelmo { int OpenWindow(); int Bad(); int Bad() { return OpenWindow(); } }\n",
      "kelmo::OpenWindow()"),

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 #include "state/game.h"
 #include "tests/support/sound_log.h"
 

@@ -23,7 +23,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl/window.h"
 #include "tests/window/xwd.h"

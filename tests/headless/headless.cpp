@@ -1,4 +1,4 @@
-#include "platform/headless/headless.h"
+#include "tests/headless/headless.h"
 
 #include <utility>
 
