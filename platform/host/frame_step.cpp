@@ -93,6 +93,14 @@ std::vector<FrameRect> ChangedRects(const std::uint8_t* now, const std::uint8_t*
   return rects;
 }
 
+void CopyRects(const std::uint8_t* from, std::uint8_t* to, const std::vector<FrameRect>& rects) {
+  for (const FrameRect& r : rects)
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * kScreenWidth + r.x;
+      std::memcpy(to + at, from + at, static_cast<std::size_t>(r.width));
+    }
+}
+
 FramePlacement PlaceFrame(int windowWidth, int windowHeight) {
   FramePlacement at;
   at.scale = std::max(1, std::min(windowWidth / kScreenWidth, windowHeight / kScreenHeight));

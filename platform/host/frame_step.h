@@ -23,6 +23,10 @@ struct FrameRect {
 std::vector<FrameRect> ChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
                                     std::uint16_t recoloured);
 
+// Copies rectangles of `from` into `to`: what the window shows once they are drawn, without
+// copying the whole surface for a change of a few rows.
+void CopyRects(const std::uint8_t* from, std::uint8_t* to, const std::vector<FrameRect>& rects);
+
 // Where the surface goes in a window of the given size: the largest whole scale that fits
 // (at least 1), centred.
 struct FramePlacement {

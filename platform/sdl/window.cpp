@@ -343,10 +343,12 @@ bool SdlWindow::Impl::Due(const Platform& p) const {
 }
 
 void SdlWindow::Impl::Present(const Platform& p) {
-  if (renderer || !PresentToSurface(p)) PresentWithRenderer(p);
+  if (renderer || !PresentToSurface(p)) {
+    PresentWithRenderer(p);
+    std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  }
   shownVersion = p.video.Version();
   shownPalette = Shown(p.video.CurrentPalette());
-  std::memcpy(shown.data(), p.video.Pixels(), shown.size());
   stale = false;
   repaint = false;
 }
@@ -375,7 +377,8 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
       return true;
     }
   }
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;  // next time
+  // Not drawn: what is shown stays as it was, so the next change draws this one too.
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const FrameTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
                            surface->format->BytesPerPixel, surface->w, surface->h};
@@ -390,6 +393,11 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
     SDL_UpdateWindowSurface(window);
   } else if (!rects.empty()) {
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  }
+  if (whole) {
+    std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  } else {
+    CopyRects(p.video.Pixels(), shown.data(), changed);
   }
   shownOn = surface;
   shownAt = at;

@@ -73,6 +73,10 @@ TEST(ChangedRects, CoverEveryChangeAndLittleElse) {
       }
     }
     EXPECT_LE(Area(rects), c.mostArea) << c.name;
+    // What the window shows once the rectangles are drawn: the new surface, every pixel.
+    Surface after = shown;
+    CopyRects(now.data(), after.data(), rects);
+    EXPECT_TRUE(after == now) << c.name << ": the shown copy differs after the rectangles";
     for (const FrameRect& r : rects) {
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 &&
                   r.x + r.width <= kScreenWidth && r.y + r.height <= kScreenHeight)
