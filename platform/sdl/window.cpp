@@ -377,8 +377,12 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
       return true;
     }
   }
-  // Not drawn: what is shown stays as it was, so the next change draws this one too.
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+  // Not drawn: the next present draws the whole picture, whatever this one changed (its
+  // palette too).
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    shownOn = nullptr;
+    return true;
+  }
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   const FrameTarget target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
                            surface->format->BytesPerPixel, surface->w, surface->h};
