@@ -113,6 +113,12 @@ std::string Keyboard::ReadLine(std::string_view prompt, bool asTyped) {
   std::vector<std::pair<int, int>> cells;
   LineCursor cursor(v, p_.clock);
   cursor.Place(true);
+  // Cleared however the entry ends, a stop unwinding through it included.
+  struct Entering {
+    bool& flag;
+    explicit Entering(bool& f) : flag(f) { flag = true; }
+    ~Entering() { flag = false; }
+  } entering(inLineEntry_);
   Clock::IdleWait idle(p_.clock, cursor.NextBlink());
   for (;;) {
     idle.Until(cursor.NextBlink());

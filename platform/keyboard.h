@@ -44,6 +44,10 @@ class Keyboard {
   // The pixels under it are put back, so the entry leaves the picture text alone would.
   std::string ReadLine(std::string_view prompt, bool asTyped);
 
+  // True while ReadLine waits: a back end with no keyboard of its own (a touch screen, a
+  // game controller) offers a way to type then.
+  bool InLineEntry() const { return inLineEntry_; }
+
   // From the back ends: a key was pressed.
   void Press(std::string key);
 
@@ -58,6 +62,7 @@ class Keyboard {
   Platform& p_;
   std::deque<std::string> queue_;
   std::uint64_t presses_ = 0;
+  bool inLineEntry_ = false;
 };
 
 }  // namespace kelmo

@@ -117,6 +117,23 @@ TEST(Keyboard, ReadLineFromColumnSeventyTakesElevenCharacters) {
   }
 }
 
+TEST(Keyboard, InLineEntryOnlyWhileReadLineWaits) {
+  Harness h;
+  h.backend.TypeText("a\r");
+  h.backend.Type("b");
+  std::vector<bool> seen;
+  h.platform.keyboard.onPress = [&](const std::string&) {
+    seen.push_back(h.platform.keyboard.InLineEntry());
+  };
+  ASSERT_EQ(h.Run([](Game& g) {
+    g.keyboard.ReadLine("", true);
+    WaitKey(g);
+  }),
+            Ended::kReturned);
+  EXPECT_EQ(seen, (std::vector<bool>{true, true, false}));
+  EXPECT_FALSE(h.platform.keyboard.InLineEntry());
+}
+
 TEST(Keyboard, ReadLineEchoesInTheTextColourAndLeavesTheCursorAfterIt) {
   Harness h;
   h.backend.TypeText("hi");
