@@ -22,7 +22,10 @@ class Video;
 
 namespace recording {
 
-inline constexpr std::string_view kFirstLine = "kelmo recording 1";
+// The format's versions: the first line of a recording names its own. 2 differs from 1 only
+// in the picture's digest (WordDigest, not Digest); both are read and replayed.
+inline constexpr int kOldestFormat = 1;
+inline constexpr int kFormat = 2;  // the one written
 // A recording is outside input: every size in it is bounded.
 inline constexpr std::size_t kMostLineBytes = 1024;
 inline constexpr std::size_t kMostBytes = 64u << 20;
@@ -66,6 +69,7 @@ struct End {
 };
 
 struct Recording {
+  int format = kFormat;
   double origin = 0;
   std::vector<CarriedFile> files;
   std::vector<Event> events;  // kept by Read only
@@ -124,7 +128,8 @@ class StreamReader {
 ReadResult Check(std::istream& in, const std::vector<std::string>& carried);
 
 // The lines of a recording, each with its line end.
-std::string HeaderText(double origin, const std::vector<CarriedFile>& files);
+std::string FirstLine(int format);
+std::string HeaderText(double origin, const std::vector<CarriedFile>& files, int format = kFormat);
 std::string EventLine(const Event& e);
 std::string EndLine(const End& e);
 // The whole recording.
@@ -154,9 +159,10 @@ class Calls {
   double nextBeat_ = 0;
 };
 
-// FNV-1a, 64 bits.
+// FNV-1a, 64 bits: the files' and the palette's digest in every format.
 std::uint64_t Digest(std::string_view bytes);
-std::uint64_t SurfaceDigest(const Video& v);
+// The picture's, as the recording's format takes it.
+std::uint64_t SurfaceDigest(const Video& v, int format);
 std::uint64_t PaletteDigest(const Palette& palette);
 
 }  // namespace recording

@@ -93,7 +93,8 @@ double Replayer::Advance(double model, Platform& p) {
     const Event* e = Next();
     if (!e || e->type != Event::Type::kBeat || e->model != model)
       Otherwise(model, "no heartbeat was recorded here");
-    if (e->digest != recording::SurfaceDigest(p.video)) Otherwise(model, "the picture differs");
+    if (e->digest != recording::SurfaceDigest(p.video, r_.format))
+      Otherwise(model, "the picture differs");
     Taken();
   }
   Deliver(Call::kAdvance, model, nth, p);
@@ -131,7 +132,7 @@ std::string Replayer::Verdict(const Platform& p, int status,
   if (status != end.status)
     return OtherwiseText(model, "the exit status is " + std::to_string(status) + ", recorded " +
                                     std::to_string(end.status));
-  if (recording::SurfaceDigest(p.video) != end.surface)
+  if (recording::SurfaceDigest(p.video, r_.format) != end.surface)
     return OtherwiseText(model, "the last picture differs");
   if (recording::PaletteDigest(p.video.CurrentPalette()) != end.palette)
     return OtherwiseText(model, "the last palette differs");

@@ -1,0 +1,72 @@
+// The picture's digest of the newer recordings: every byte of a picture counts wherever it
+// lies (in a word's high bits, in the tail past the last whole block), and its values are
+// those every build must give, whatever the machine's byte order or compiler.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/replay/picture_digest.h"
+#include "platform/replay/recording.h"
+#include "platform/video.h"
+
+namespace kelmo {
+namespace {
+
+using recording::WordDigest;
+
+// A picture of colour numbers, as the surface holds them.
+std::string Picture(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 16);
+  return bytes;
+}
+
+TEST(WordDigest, EveryPixelChangedChangesIt) {
+  // Sizes around the 128-byte block: none, a tail alone, whole blocks, blocks and a tail.
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{127}, std::size_t{128}, std::size_t{256}, std::size_t{300}}) {
+    const std::string picture = Picture(size);
+    const std::uint64_t digest = WordDigest(picture);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const int colour : {0, 1, 8, 15}) {
+        std::string changed = picture;
+        if (changed[at] == static_cast<char>(colour)) continue;
+        changed[at] = static_cast<char>(colour);
+        ASSERT_NE(WordDigest(changed), digest) << "size " << size << ", byte " << at;
+      }
+    }
+  }
+}
+
+// Where a digest multiplies only, the top bit of two steps of one lane cancels out.
+TEST(WordDigest, TwoChangesOfOneLaneDoNotCancel) {
+  const std::string picture = Picture(1024);
+  const std::uint64_t digest = WordDigest(picture);
+  // The bright bit of bytes 15 and 143 is the top bit of lane 0's first and second step.
+  for (const auto& [first, second] :
+       {std::pair<std::size_t, std::size_t>{15, 143}, {7, 135}, {15, 1023}, {0, 128}}) {
+    for (const char flip : {'\x08', '\x01'}) {
+      std::string changed = picture;
+      changed[first] ^= flip;
+      changed[second] ^= flip;
+      EXPECT_NE(WordDigest(changed), digest) << first << ", " << second;
+    }
+  }
+  // The length counts too: no tail of zeros goes unseen.
+  EXPECT_NE(WordDigest(std::string(128, '\0')), WordDigest(std::string(129, '\0')));
+  EXPECT_NE(WordDigest(""), WordDigest(std::string(1, '\0')));
+}
+
+// The values are the format's: a build that gave others could not replay a recording.
+TEST(WordDigest, GivesTheFormatsValues) {
+  EXPECT_EQ(WordDigest(""), 0xf24c985ba653b73dull);
+  EXPECT_EQ(WordDigest(Picture(300)), 0x014b0df41ed16d60ull);
+  Video v;
+  EXPECT_EQ(recording::SurfaceDigest(v, 2), 0x55bb7978a4a9ca2full);
+  // The old format's digest of the same, as the recordings of format 1 hold it.
+  EXPECT_EQ(recording::SurfaceDigest(v, 1), 0x156ed4086987e325ull);
+}
+
+}  // namespace
+}  // namespace kelmo
