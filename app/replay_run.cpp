@@ -235,6 +235,7 @@ int Replay(const Options& o) {
   }
   Replayer replayer(r, read.tally, events, window.get());
   Platform platform(replayer, dir);
+  platform.files.SetDurable(false);
   Game g(platform);
   std::string failure, verdict;
   int status = 0;

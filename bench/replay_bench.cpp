@@ -57,6 +57,7 @@ double ReplayOnce(const recording::Recording& r, const fs::path& dir) {
   }
   Replayer replayer(r, nullptr);
   Platform p(replayer, dir);
+  p.files.SetDurable(false);  // as the program's replay has it
   Game g(p);
   std::string failure;
   int status = 0;
