@@ -152,6 +152,8 @@ class Calls {
   std::uint64_t Enter(Call call, double model);
   // Asked at each Advance: the first one of each heartbeat interval is due one.
   bool BeatDue(double model);
+  // The time from which an Advance is due the next heartbeat.
+  double NextBeat() const { return nextBeat_; }
 
  private:
   std::array<double, 2> last_{-1, -1};

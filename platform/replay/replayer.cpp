@@ -1,6 +1,7 @@
 #include "platform/replay/replayer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -112,6 +113,16 @@ double Replayer::Advance(double model, Platform& p) {
     throw ReplayStopped{CutShortText()};
   }
   return to;
+}
+
+double Replayer::QuietUntil() {
+  // A window paces and shows the replay by every call.
+  if (window_) return -std::numeric_limits<double>::infinity();
+  double until = calls_.NextBeat();
+  if (const Event* e = Next()) until = std::min(until, e->model);
+  // A recording cut short stops a heartbeat past its last.
+  const double end = r_.end ? r_.end->model : tally_.lastBeat + recording::kBeatInterval;
+  return std::min(until, end);
 }
 
 void Replayer::WantKey(double model, Platform& p) {
