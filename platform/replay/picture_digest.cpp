@@ -1,5 +1,6 @@
 #include "platform/replay/picture_digest.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -27,7 +28,36 @@ std::uint64_t Word(const char* at) {
 // them again: a multiplication alone never moves a bit towards the low end.
 std::uint64_t Step(std::uint64_t h, std::uint64_t x) { return std::rotl((h ^ x) * kOdd, 27); }
 
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+
+std::uint64_t Power(std::uint64_t x, std::size_t n) {
+  std::uint64_t p = 1;
+  for (; n > 0; n >>= 1, x *= x)
+    if (n & 1) p *= x;
+  return p;
+}
+
 }  // namespace
+
+std::uint64_t Digest(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    // Whole words of zeros, a few at least, or it does not pay.
+    const char* zeros = p;
+    while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
+    if (zeros - p >= 32) {
+      h *= Power(kFnvPrime, static_cast<std::size_t>(zeros - p));
+      p = zeros;
+    }
+    for (const char* next = std::min(end, p + 8); p < next; ++p) {
+      h ^= static_cast<unsigned char>(*p);
+      h *= kFnvPrime;
+    }
+  }
+  return h;
+}
 
 std::uint64_t WordDigest(std::string_view bytes) {
   std::array<std::uint64_t, kLanes> lane{};

@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "platform/files.h"
-#include "platform/replay/picture_digest.h"
 #include "platform/video.h"
 
 namespace kelmo::recording {
@@ -519,15 +518,6 @@ bool Calls::BeatDue(double model) {
   if (model < nextBeat_) return false;
   nextBeat_ = (std::floor(model / kBeatInterval) + 1) * kBeatInterval;
   return true;
-}
-
-std::uint64_t Digest(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ull;
-  }
-  return h;
 }
 
 std::uint64_t SurfaceDigest(const Video& v, int format) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/replay/picture_digest.h"
 
 namespace kelmo {
 
@@ -161,8 +162,6 @@ class Calls {
   double nextBeat_ = 0;
 };
 
-// FNV-1a, 64 bits: the files' and the palette's digest in every format.
-std::uint64_t Digest(std::string_view bytes);
 // The picture's, as the recording's format takes it.
 std::uint64_t SurfaceDigest(const Video& v, int format);
 std::uint64_t PaletteDigest(const Palette& palette);

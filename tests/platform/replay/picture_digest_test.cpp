@@ -58,6 +58,26 @@ TEST(WordDigest, TwoChangesOfOneLaneDoNotCancel) {
   EXPECT_NE(WordDigest(""), WordDigest(std::string(1, '\0')));
 }
 
+// FNV-1a as its definition has it, a byte at a time.
+std::uint64_t PlainFnv(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return h;
+}
+
+// Runs of black taken at once give FNV-1a's value: runs short and long, at either end, off
+// the words' bounds, between single bytes.
+TEST(Digest, IsFnv1aWhateverTheRunsOfZeros) {
+  for (const std::string& bytes :
+       {std::string(), std::string(1, '\0'), std::string(31, '\0') + "a",
+        std::string(32, '\0') + "a", "a" + std::string(33, '\0'),
+        "ab" + std::string(640 * 3 + 5, '\0') + "c" + std::string(7, '\0'),
+        std::string(8, '\0') + "\x0f" + std::string(40, '\0') + "\x0f",
+        Picture(300) + std::string(1000, '\0') + Picture(77)}) {
+    EXPECT_EQ(recording::Digest(bytes), PlainFnv(bytes)) << bytes.size() << " bytes";
+  }
+}
+
 // The values are the format's: a build that gave others could not replay a recording.
 TEST(WordDigest, GivesTheFormatsValues) {
   EXPECT_EQ(WordDigest(""), 0xf24c985ba653b73dull);
