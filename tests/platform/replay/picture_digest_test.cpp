@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/replay/picture_digest.h"
 #include "platform/replay/recording.h"
@@ -65,17 +66,30 @@ std::uint64_t PlainFnv(const std::string& bytes) {
   return h;
 }
 
-// Runs of black taken at once give FNV-1a's value: runs short and long, at either end, off
-// the words' bounds, between single bytes.
-TEST(Digest, IsFnv1aWhateverTheRunsOfZeros) {
-  for (const std::string& bytes :
-       {std::string(), std::string(1, '\0'), std::string(31, '\0') + "a",
-        std::string(32, '\0') + "a", "a" + std::string(33, '\0'),
-        "ab" + std::string(640 * 3 + 5, '\0') + "c" + std::string(7, '\0'),
-        std::string(8, '\0') + "\x0f" + std::string(40, '\0') + "\x0f",
-        Picture(300) + std::string(1000, '\0') + Picture(77)}) {
-    EXPECT_EQ(recording::Digest(bytes), PlainFnv(bytes)) << bytes.size() << " bytes";
+// Runs of one colour taken at once give FNV-1a's value: of every colour, after every low
+// nibble of the hash (the prefixes), short and long, at either end, off the words' bounds,
+// and runs of bytes that are no colour numbers.
+TEST(Digest, IsFnv1aWhateverTheRuns) {
+  std::vector<std::string> cases = {
+      std::string(),
+      std::string(1, '\0'),
+      std::string(31, '\0') + "a",
+      std::string(32, '\0') + "a",
+      "a" + std::string(33, '\0'),
+      "ab" + std::string(640 * 3 + 5, '\0') + "c" + std::string(7, '\0'),
+      Picture(300) + std::string(1000, '\x0c') + Picture(77),
+      std::string(200, 'x'),
+      std::string(100, '\x10') + std::string(100, '\x0f')};
+  for (int prefix = 0; prefix < 16; ++prefix) {
+    for (int colour = 0; colour < 16; ++colour) {
+      for (const std::size_t length : {32, 33, 47, 640, 1001}) {
+        cases.push_back(Picture(static_cast<std::size_t>(prefix)) +
+                        std::string(length, static_cast<char>(colour)) + Picture(3));
+      }
+    }
   }
+  for (const std::string& bytes : cases)
+    ASSERT_EQ(recording::Digest(bytes), PlainFnv(bytes)) << bytes.size() << " bytes";
 }
 
 // The values are the format's: a build that gave others could not replay a recording.
