@@ -61,7 +61,7 @@ class Backend {
 
   // No Advance call is needed before this modelled time: one would deliver nothing, move
   // the clock by nothing and show nothing. The clock then skips those calls, as if each had
-  // returned its time. Never earlier than a time it said before.
+  // returned its time.
   virtual double QuietUntil() { return -std::numeric_limits<double>::infinity(); }
 
   // Seconds the game's clock reads at the start of the run. The random sequence is seeded
