@@ -185,7 +185,7 @@ bool PutFiles(const recording::Recording& r, const fs::path& dir) {
 int Replay(const Options& o) {
   RecordingInput input;
   if (!input.Open(*o.replay)) return 1;
-  const recording::ReadResult read = recording::Check(input.Stream(), CarriedFiles());
+  recording::ReadResult read = recording::Check(input.Stream(), CarriedFiles());
   if (!read.error.empty()) {
     std::cerr << "kelmo: " << o.replay->string();
     if (read.line > 0) std::cerr << ':' << read.line;
@@ -209,6 +209,10 @@ int Replay(const Options& o) {
     dir = temporary->path();
   }
   if (!PutFiles(r, dir)) return 1;
+  // The copies are the files from now on: their megabytes need not stay in memory as well.
+  for (recording::CarriedFile& f : read.recording.files) {
+    if (f.bytes) std::string().swap(*f.bytes);
+  }
   if (!input.Rewind()) {
     std::cerr << "kelmo: cannot read " << o.replay->string() << " again\n";
     return 1;
@@ -235,6 +239,7 @@ int Replay(const Options& o) {
   }
   Replayer replayer(r, read.tally, events, window.get());
   Platform platform(replayer, dir);
+  platform.files.SetDurable(false);
   Game g(platform);
   std::string failure, verdict;
   int status = 0;

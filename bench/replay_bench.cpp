@@ -1,6 +1,6 @@
-// Replays and recordings: how many modelled seconds a headless replay plays per real second
-// (each stored recording, replayed as `kelmo --replay FILE --headless` does), how large a
-// recording grows per modelled minute of play with a key pressed every quarter second, and the
+// Replays and recordings: what a picture digest of each format costs, how many modelled
+// seconds a headless replay plays per real second (each stored recording, replayed as
+// `kelmo --replay FILE --headless` does), how large a recording grows per modelled minute of play with a key pressed every quarter second, and the
 // peak memory and time of the program itself replaying each stored recording and the largest
 // recording the bounds allow.
 // replay_bench [replays of each stored recording] [modelled minutes recorded] [program
@@ -28,6 +28,7 @@
 #include "platform/replay/recorder.h"
 #include "platform/replay/recording.h"
 #include "platform/replay/replayer.h"
+#include "platform/video.h"
 #include "shell/play_to_end.h"
 #include "state/game.h"
 
@@ -57,6 +58,7 @@ double ReplayOnce(const recording::Recording& r, const fs::path& dir) {
   }
   Replayer replayer(r, nullptr);
   Platform p(replayer, dir);
+  p.files.SetDurable(false);  // as the program's replay has it
   Game g(p);
   std::string failure;
   int status = 0;
@@ -104,6 +106,34 @@ bool ReplaySpeed(int times) {
   }
   std::printf("%-20s %8.0f modelled s a second\n", "all", allModel / allWall);
   return true;
+}
+
+// Microseconds of one picture digest of each format, over a black picture and one of 400
+// boxes of every colour (format 1 takes runs of black at once).
+void DigestSpeed() {
+  Video black, boxes;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (int i = 0; i < 400; ++i) {
+    const int x = next(600), y = next(440);
+    boxes.FillBox(x, y, x + 6 + next(30), y + 4 + next(20), 1 + next(15));
+  }
+  for (int format = recording::kOldestFormat; format <= recording::kFormat; ++format) {
+    for (const auto& [name, v] : {std::pair<const char*, const Video*>{"black", &black},
+                                  {"boxes", &boxes}}) {
+      constexpr int kTimes = 2000;
+      std::uint64_t sum = 0;
+      const auto wall0 = std::chrono::steady_clock::now();
+      for (int i = 0; i < kTimes; ++i) sum += recording::SurfaceDigest(*v, format);
+      const double wall =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+      std::printf("picture digest, format %d, %s: %6.1f us (%016llx)\n", format, name,
+                  wall / kTimes * 1e6, static_cast<unsigned long long>(sum));
+    }
+  }
 }
 
 // Keys every quarter second for `minutes` of modelled time, from the title screen on: a
@@ -294,6 +324,7 @@ int main(int argc, char** argv) {
   const int times = argc > 1 ? std::atoi(argv[1]) : 20;
   const int minutes = argc > 2 ? std::atoi(argv[2]) : 10;
   const std::string program = argc > 3 ? argv[3] : KELMO_BINARY;
+  DigestSpeed();
   if (!ReplaySpeed(times)) return 1;
   RecordingSize(minutes);
   // The largest recordings take a minute or two to make: kept where a fourth argument says.

@@ -11,10 +11,7 @@ constexpr double kHeartPoints = 10000;
 constexpr std::size_t kMostMarks = 14;
 
 // Holds until the clock reads more than `seconds` after `from`.
-void WaitPast(Game& g, double from, double seconds) {
-  while (g.clock.Now() <= from + seconds) {
-  }
-}
+void WaitPast(Game& g, double from, double seconds) { g.clock.WaitPast(from + seconds); }
 
 }  // namespace
 

@@ -20,11 +20,14 @@
 //   (platform/host/square_wave.h renders them).
 // - ClockOrigin: the time of day in seconds for a player (it seeds the random sequence); 0
 //   where runs must repeat.
+// - QuietUntil: a back end with nothing to do before a modelled time (a replay without a
+//   window: its next recorded event) spares the program the Advance calls before it.
 // The smallest to copy: the headless one (tests/headless/, about 90 lines: a script of keys,
 // the modelled clock as the only clock, no sound). For one on a wall clock copy the page's
 // (platform/web/page_backend.*: WallPace, the key table, the square wave, a canvas); the window's
 // (platform/sdl/window.*) adds scaling choices, full screen, screenshots and an audio device.
 // A recording (platform/replay/) wraps any back end and needs nothing of it.
+#include <limits>
 #include <vector>
 
 namespace kelmo {
@@ -55,6 +58,11 @@ class Backend {
 
   // Sound to be played after everything handed over before.
   virtual void PlayNotes(const std::vector<Note>& /*notes*/) {}
+
+  // No Advance call is needed before this modelled time: one would deliver nothing, move
+  // the clock by nothing and show nothing. The clock then skips those calls, as if each had
+  // returned its time.
+  virtual double QuietUntil() { return -std::numeric_limits<double>::infinity(); }
 
   // Seconds the game's clock reads at the start of the run. The random sequence is seeded
   // from the clock, so a player's clock starts at the time of day, as a PC's does; the tests'

@@ -16,6 +16,10 @@ class Clock {
   // Seconds in whole ticks since the back end's clock origin; never goes back. A reading costs a
   // little time, so that a busy wait on the clock moves it on.
   float Now();
+  // Reads the clock until it reads more than `reading`: `while (Now() <= reading) {}`, to the
+  // very same modelled time and Advance calls, but where the back end is quiet (a replay)
+  // many readings are taken in one step.
+  void WaitPast(double reading);
 
   // Waits `seconds` whole seconds, or until a key is pressed during the wait; 0 waits for a
   // key without limit. A key already queued does not end it; the key that does stays queued.
@@ -58,6 +62,8 @@ class Clock {
 
  private:
   void Sync();
+  float ReadingAt(double model) const;
+  bool ReadsAtOnce(double reading);
 
   Platform& p_;
   double origin_ = 0;

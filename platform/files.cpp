@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -84,12 +85,21 @@ std::optional<TextReader> Files::OpenRead(std::string_view name) {
   if (Fails(FileOp::kRead, name)) return std::nullopt;
   // The game's own files are a few kilobytes; a huge one is damage, and only its beginning
   // can matter to a reader, so the rest is not loaded.
-  std::string text(kMostBytesRead, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const std::optional<std::string> text = ReadAtMost(in, kMostBytesRead);
+  if (!text) return std::nullopt;
+  return TextReader::Of(*text);
+}
 
-  return TextReader::Of(text);
+std::optional<std::string> ReadAtMost(std::istream& in, std::size_t most) {
+  std::string bytes;
+  std::array<char, 16 * 1024> piece;
+  while (bytes.size() < most && in) {
+    in.read(piece.data(),
+            static_cast<std::streamsize>(std::min(piece.size(), most - bytes.size())));
+    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 
 bool Files::Exists(std::string_view name) const {
@@ -118,7 +128,7 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
   // The data must be on disk before the name points at it, or a power loss could leave an
   // empty file under the old name. No test can show it: a killed process loses nothing it
   // has written, only the machine going down does.
-  ok = ok && !Fails(FileOp::kFlush, temp) && ::fsync(fd) == 0;
+  ok = ok && !Fails(FileOp::kFlush, temp) && (!durable_ || ::fsync(fd) == 0);
   if (::close(fd) != 0 || Fails(FileOp::kClose, temp)) ok = false;
   ok = ok && !Fails(FileOp::kRename, temp) &&
        std::rename(tempPath.c_str(), PathOf(name).c_str()) == 0;
@@ -129,6 +139,7 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
 
   // Makes the rename itself durable. The new file is in place already, so a failure here
   // changes nothing about the answer.
+  if (!durable_) return true;
   const int dirFd = ::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,10 @@ class Files {
 
   std::filesystem::path PathOf(std::string_view name) const { return dir_ / name; }
 
+  // Off for a replay's copies, which are made again from the recording whenever wanted:
+  // Replace then waits for no disk, its file still whole at every moment for the program.
+  void SetDurable(bool durable) { durable_ = durable; }
+
   // For tests: consulted before every operation with the file it acts on (for a rename the
   // file renamed, for Replace the temporary file until it has been renamed); answering true
   // makes that operation fail as if the system had failed it.
@@ -75,6 +80,12 @@ class Files {
  private:
   bool Fails(FileOp op, std::string_view name) const { return failWhen && failWhen(op, name); }
   std::filesystem::path dir_;
+  bool durable_ = true;
 };
+
+// At most `most` bytes of `in`, read in pieces as they come: a buffer of the bound, filled
+// with zeros first, would cost a megabyte for the game's files of a few kilobytes. Nothing
+// when it cannot be read.
+std::optional<std::string> ReadAtMost(std::istream& in, std::size_t most);
 
 }  // namespace kelmo

@@ -7,8 +7,7 @@ namespace {
 // Waits until the clock has moved on by more than 0.05 s: the next tick.
 void WaitTick(Game& g) {
   const double t0 = g.clock.Now();
-  while (g.clock.Now() <= t0 + 0.05) {
-  }
+  g.clock.WaitPast(t0 + 0.05);
 }
 
 }  // namespace

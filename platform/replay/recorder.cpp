@@ -10,16 +10,17 @@ using recording::Call;
 using recording::Event;
 
 Recorder::Recorder(Backend& inner, Sink sink, const std::filesystem::path& dataDir,
-                   std::vector<std::string> carried)
+                   std::vector<std::string> carried, int format)
     : inner_(inner),
       sink_(std::move(sink)),
       dataDir_(dataDir),
       carried_(std::move(carried)),
+      format_(format),
       origin_(inner.ClockOrigin()) {
   std::vector<recording::CarriedFile> files;
   for (const std::string& name : carried_)
     files.push_back({name, recording::CarriedBytes(dataDir_, name)});
-  sink_(recording::HeaderText(origin_, files));
+  sink_(recording::HeaderText(origin_, files, format_));
 }
 
 void Recorder::Enter(Call call, double model, Platform& p) {
@@ -42,7 +43,7 @@ double Recorder::Advance(double model, Platform& p) {
     Event beat;
     beat.type = Event::Type::kBeat;
     beat.model = model;
-    beat.digest = recording::SurfaceDigest(p.video);
+    beat.digest = recording::SurfaceDigest(p.video, format_);
     sink_(recording::EventLine(beat));
   }
   const Event call = current_;
@@ -74,7 +75,7 @@ void Recorder::End(const Platform& p, int status) {
   e.nth = closed_ ? closed_->nth : 0;
   e.status = status;
   e.closed = closed_.has_value();
-  e.surface = recording::SurfaceDigest(p.video);
+  e.surface = recording::SurfaceDigest(p.video, format_);
   e.palette = recording::PaletteDigest(p.video.CurrentPalette());
   for (const std::string& name : carried_) {
     const auto bytes = recording::CarriedBytes(dataDir_, name);

@@ -20,9 +20,10 @@ class Recorder : public Backend {
   using Sink = std::function<void(std::string_view lines)>;
 
   // Writes the start of the recording at once: the inner back end's clock origin and the
-  // files `carried` of `dataDir` as they are now.
+  // files `carried` of `dataDir` as they are now. `format`: an older one only for the tests'
+  // recordings kept in it.
   Recorder(Backend& inner, Sink sink, const std::filesystem::path& dataDir,
-           std::vector<std::string> carried);
+           std::vector<std::string> carried, int format = recording::kFormat);
 
   double Advance(double model, Platform& p) override;
   void WantKey(double model, Platform& p) override;
@@ -40,6 +41,7 @@ class Recorder : public Backend {
   Sink sink_;
   std::filesystem::path dataDir_;
   std::vector<std::string> carried_;
+  int format_;
   double origin_ = 0;
   recording::Calls calls_;
   recording::Event current_;                // the call under way: where a press comes in

@@ -115,6 +115,14 @@ std::optional<std::string> Unescape(std::string_view s) {
   return bytes;
 }
 
+// "1 and 2": the versions the reader takes.
+std::string FormatsRead() {
+  std::string s = std::to_string(kOldestFormat);
+  for (int f = kOldestFormat + 1; f <= kFormat; ++f)
+    s += (f == kFormat ? " and " : ", ") + std::to_string(f);
+  return s;
+}
+
 // The reader's state: the header (origin, files), then the events, then the end.
 class Reader {
  public:
@@ -164,11 +172,15 @@ bool Reader::Line(std::string_view line) {
   if (!line.empty() && line.back() == '\r')
     return Fail("the line ends in CR LF (Windows line ends); a recording's lines end in LF");
   if (lines_ == 1) {
-    if (line == kFirstLine) return true;
+    for (int format = kOldestFormat; format <= kFormat; ++format) {
+      if (line != FirstLine(format)) continue;
+      r().format = format;
+      return true;
+    }
     constexpr std::string_view ours = "kelmo recording ";
     if (line.substr(0, ours.size()) == ours)
       return Fail("a recording of format version " + Shown(line.substr(ours.size())) +
-                  "; this kelmo reads version 1");
+                  "; this kelmo reads versions " + FormatsRead());
     return Fail("not a kelmo recording");
   }
   if (r().end) return Fail("a line after the end");
@@ -441,8 +453,10 @@ std::string Escape(std::string_view bytes) {
   return s;
 }
 
-std::string HeaderText(double origin, const std::vector<CarriedFile>& files) {
-  std::string s = std::string(kFirstLine) + "\norigin " + TimeText(origin) + '\n';
+std::string FirstLine(int format) { return "kelmo recording " + std::to_string(format); }
+
+std::string HeaderText(double origin, const std::vector<CarriedFile>& files, int format) {
+  std::string s = FirstLine(format) + "\norigin " + TimeText(origin) + '\n';
   for (const CarriedFile& f : files) {
     s += "file " + f.name + ' ' + (f.bytes ? std::to_string(f.bytes->size()) : "-") + '\n';
     if (!f.bytes) continue;
@@ -481,7 +495,7 @@ std::string EndLine(const End& e) {
 }
 
 std::string Text(const Recording& r) {
-  std::string s = HeaderText(r.origin, r.files);
+  std::string s = HeaderText(r.origin, r.files, r.format);
   for (const Event& e : r.events) s += EventLine(e);
   if (r.end) s += EndLine(*r.end);
   return s;
@@ -490,11 +504,7 @@ std::string Text(const Recording& r) {
 std::optional<std::string> CarriedBytes(const std::filesystem::path& dir, const std::string& name) {
   std::ifstream in(dir / name, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes(Files::kMostBytesRead, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+  return ReadAtMost(in, Files::kMostBytesRead);
 }
 
 std::uint64_t Calls::Enter(Call call, double model) {
@@ -510,18 +520,10 @@ bool Calls::BeatDue(double model) {
   return true;
 }
 
-std::uint64_t Digest(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
-std::uint64_t SurfaceDigest(const Video& v) {
-  return Digest({reinterpret_cast<const char*>(v.Pixels()),
-                 static_cast<std::size_t>(kScreenWidth) * kScreenHeight});
+std::uint64_t SurfaceDigest(const Video& v, int format) {
+  const std::string_view pixels(reinterpret_cast<const char*>(v.Pixels()),
+                                static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+  return format == 1 ? Digest(pixels) : WordDigest(pixels);
 }
 
 std::uint64_t PaletteDigest(const Palette& palette) {

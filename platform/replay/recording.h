@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/palette.h"
+#include "platform/replay/picture_digest.h"
 
 namespace kelmo {
 
@@ -22,7 +23,10 @@ class Video;
 
 namespace recording {
 
-inline constexpr std::string_view kFirstLine = "kelmo recording 1";
+// The format's versions: the first line of a recording names its own. 2 differs from 1 only
+// in the picture's digest (WordDigest, not Digest); both are read and replayed.
+inline constexpr int kOldestFormat = 1;
+inline constexpr int kFormat = 2;  // the one written
 // A recording is outside input: every size in it is bounded.
 inline constexpr std::size_t kMostLineBytes = 1024;
 inline constexpr std::size_t kMostBytes = 64u << 20;
@@ -66,6 +70,7 @@ struct End {
 };
 
 struct Recording {
+  int format = kFormat;
   double origin = 0;
   std::vector<CarriedFile> files;
   std::vector<Event> events;  // kept by Read only
@@ -124,7 +129,8 @@ class StreamReader {
 ReadResult Check(std::istream& in, const std::vector<std::string>& carried);
 
 // The lines of a recording, each with its line end.
-std::string HeaderText(double origin, const std::vector<CarriedFile>& files);
+std::string FirstLine(int format);
+std::string HeaderText(double origin, const std::vector<CarriedFile>& files, int format = kFormat);
 std::string EventLine(const Event& e);
 std::string EndLine(const End& e);
 // The whole recording.
@@ -147,6 +153,8 @@ class Calls {
   std::uint64_t Enter(Call call, double model);
   // Asked at each Advance: the first one of each heartbeat interval is due one.
   bool BeatDue(double model);
+  // The time from which an Advance is due the next heartbeat.
+  double NextBeat() const { return nextBeat_; }
 
  private:
   std::array<double, 2> last_{-1, -1};
@@ -154,9 +162,8 @@ class Calls {
   double nextBeat_ = 0;
 };
 
-// FNV-1a, 64 bits.
-std::uint64_t Digest(std::string_view bytes);
-std::uint64_t SurfaceDigest(const Video& v);
+// The picture's, as the recording's format takes it.
+std::uint64_t SurfaceDigest(const Video& v, int format);
 std::uint64_t PaletteDigest(const Palette& palette);
 
 }  // namespace recording

@@ -1,6 +1,7 @@
 #include "platform/replay/replayer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/platform.h"
 
@@ -93,7 +94,8 @@ double Replayer::Advance(double model, Platform& p) {
     const Event* e = Next();
     if (!e || e->type != Event::Type::kBeat || e->model != model)
       Otherwise(model, "no heartbeat was recorded here");
-    if (e->digest != recording::SurfaceDigest(p.video)) Otherwise(model, "the picture differs");
+    if (e->digest != recording::SurfaceDigest(p.video, r_.format))
+      Otherwise(model, "the picture differs");
     Taken();
   }
   Deliver(Call::kAdvance, model, nth, p);
@@ -111,6 +113,16 @@ double Replayer::Advance(double model, Platform& p) {
     throw ReplayStopped{CutShortText()};
   }
   return to;
+}
+
+double Replayer::QuietUntil() {
+  // A window paces and shows the replay by every call.
+  if (window_) return -std::numeric_limits<double>::infinity();
+  double until = calls_.NextBeat();
+  if (const Event* e = Next()) until = std::min(until, e->model);
+  // A recording cut short stops a heartbeat past its last.
+  const double end = r_.end ? r_.end->model : tally_.lastBeat + recording::kBeatInterval;
+  return std::min(until, end);
 }
 
 void Replayer::WantKey(double model, Platform& p) {
@@ -131,7 +143,7 @@ std::string Replayer::Verdict(const Platform& p, int status,
   if (status != end.status)
     return OtherwiseText(model, "the exit status is " + std::to_string(status) + ", recorded " +
                                     std::to_string(end.status));
-  if (recording::SurfaceDigest(p.video) != end.surface)
+  if (recording::SurfaceDigest(p.video, r_.format) != end.surface)
     return OtherwiseText(model, "the last picture differs");
   if (recording::PaletteDigest(p.video.CurrentPalette()) != end.palette)
     return OtherwiseText(model, "the last palette differs");

@@ -46,6 +46,8 @@ class Replayer : public Backend {
     if (window_) window_->PlayNotes(notes);
   }
   double ClockOrigin() const override { return r_.origin; }
+  // Alone, nothing is due before the next recorded event, heartbeat or end.
+  double QuietUntil() override;
 
   // The window was closed by whoever watched: the replay ends there, unchecked.
   bool ClosedByViewer() const { return closedByViewer_; }

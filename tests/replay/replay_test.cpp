@@ -12,9 +12,11 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/run_game.h"
+#include "platform/replay/recording.h"
 #include "shell/play_to_end.h"
 #include "tests/replay/scenarios.h"
 #include "tests/support/harness.h"
@@ -111,19 +113,6 @@ void ExpectAsExpected(const Work& w, const Ran& run, const fs::path& expected) {
   }
 }
 
-class StoredRecording : public ::testing::TestWithParam<std::string> {};
-
-TEST_P(StoredRecording, ReplaysToItsPictureFilesAndStanding) {
-  const Work w;
-  const Ran run = w.Replay(kStored / "recordings" / (GetParam() + ".rec"));
-  ExpectAsExpected(w, run, kStored / "expected" / GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenarios, StoredRecording,
-                         ::testing::Values("won_level", "top_ten", "challenge_stage", "passageway",
-                                           "bonus_stage"),
-                         [](const auto& param) { return param.param; });
-
 // Recorded now and replayed: what the game left is what its replay leaves, byte for byte.
 TEST(ReplayRoundTrip, ReplaysAFreshRecordingByteForByte) {
   const Work w;
@@ -159,6 +148,26 @@ std::string Joined(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) text += l;
   return text;
 }
+
+// Each scenario in every format: those players already hold replay as the new ones do.
+class StoredRecording : public ::testing::TestWithParam<std::tuple<std::string, int>> {};
+
+TEST_P(StoredRecording, ReplaysToItsPictureFilesAndStanding) {
+  const auto& [name, format] = GetParam();
+  const fs::path recording = kStored / "recordings" / replaytest::StoredName(name, format);
+  ASSERT_EQ(Lines(ReadAll(recording)).at(0), recording::FirstLine(format) + '\n');
+  const Work w;
+  ExpectAsExpected(w, w.Replay(recording), kStored / "expected" / name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, StoredRecording,
+    ::testing::Combine(::testing::Values("won_level", "top_ten", "challenge_stage", "passageway",
+                                         "bonus_stage"),
+                       ::testing::Range(recording::kOldestFormat, recording::kFormat + 1)),
+    [](const auto& param) {
+      return std::get<0>(param.param) + "_format_" + std::to_string(std::get<1>(param.param));
+    });
 
 // The number of the first line of `lines` that starts with `start`.
 std::size_t LineStarting(const std::vector<std::string>& lines, const std::string& start) {
@@ -232,12 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 return at;
                               },
                               "not a time"},
-                      Refusal{"another version",
+                      Refusal{"a later version",
                               [](std::vector<std::string>& l) {
-                                l[0] = "kelmo recording 2\n";
+                                l[0] = "kelmo recording 3\n";
                                 return std::size_t{0};
                               },
-                              "a recording of format version 2; this kelmo reads version 1"},
+                              "a recording of format version 3; this kelmo reads versions 1 "
+                              "and 2"},
                       Refusal{"a path for a file name",
                               [](std::vector<std::string>& l) {
                                 const std::size_t at = LineStarting(l, "file tolvatt.dat");

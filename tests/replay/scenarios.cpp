@@ -216,7 +216,11 @@ const std::vector<std::string>& ScenarioNames() {
   return names;
 }
 
-Made MakeRecording(const std::string& name, const std::filesystem::path& expected) {
+std::string StoredName(const std::string& name, int format) {
+  return name + (format == 1 ? "" : ".v" + std::to_string(format)) + ".rec";
+}
+
+Made MakeRecording(const std::string& name, const std::filesystem::path& expected, int format) {
   Made made;
   const auto found = Scenarios().find(name);
   if (found == Scenarios().end()) {
@@ -231,17 +235,18 @@ Made MakeRecording(const std::string& name, const std::filesystem::path& expecte
     if (scenario.topTen) WriteBytes(dir / kTopTenFile, *scenario.topTen);
     // The recorder over the window over the script, as --record has it over the window.
     struct Chain : Backend {
-      Chain(Backend& scripted, const std::filesystem::path& dir, std::string& text)
+      Chain(Backend& scripted, const std::filesystem::path& dir, std::string& text, int format)
           : window(scripted),
             recorder(
-                window, [&text](std::string_view lines) { text += lines; }, dir, CarriedFiles()) {}
+                window, [&text](std::string_view lines) { text += lines; }, dir, CarriedFiles(),
+                format) {}
       double Advance(double model, Platform& p) override { return recorder.Advance(model, p); }
       void WantKey(double model, Platform& p) override { recorder.WantKey(model, p); }
       double ClockOrigin() const override { return recorder.ClockOrigin(); }
       Window window;
       Recorder recorder;
     };
-    auto chain = std::make_unique<Chain>(scripted, dir, made.recording);
+    auto chain = std::make_unique<Chain>(scripted, dir, made.recording, format);
     window = &chain->window;
     recorder = &chain->recorder;
     return chain;

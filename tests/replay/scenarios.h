@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/replay/recording.h"
+
 namespace kelmo::replaytest {
 
 // The scenarios by name: won_level, top_ten, challenge_stage, passageway, bonus_stage.
@@ -17,6 +19,11 @@ struct Made {
 
 // Plays scenario `name` and records it. Into `expected`: the last picture as screen.png, the
 // data files as the game left them, and the standing a headless replay prints (standing.txt).
-Made MakeRecording(const std::string& name, const std::filesystem::path& expected);
+Made MakeRecording(const std::string& name, const std::filesystem::path& expected,
+                   int format = recording::kFormat);
+
+// The stored recording of scenario `name` in `format`: NAME.rec in format 1, the one players
+// already hold, and NAME.vN.rec in each later format N.
+std::string StoredName(const std::string& name, int format);
 
 }  // namespace kelmo::replaytest

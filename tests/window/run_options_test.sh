@@ -84,7 +84,7 @@ echo "--record into a file there: it becomes the recording once the game has sta
 printf 'an old game\n' >"$work/old.rec"
 start_game --record "$work/old.rec" --dir "$work/recorded" --mute
 title_screen
-[ "$(head -n1 "$work/old.rec")" = "kelmo recording 1" ] || fail "old.rec is not a recording"
+[ "$(head -n1 "$work/old.rec")" = "kelmo recording 2" ] || fail "old.rec is not a recording"
 close_game
 grep -q '^E ' "$work/old.rec" || fail "old.rec does not end as a recording ends"
 grep -q 'an old game' "$work/old.rec" && fail "old.rec still holds the old game"

@@ -67,10 +67,27 @@ TEST(RecordingText, ReadsBackAsWrittenEveryByteAndTimeIncluded) {
   EXPECT_NE(text.find("\ndata 0\\x0d\\x0a\ndata Max\\x0d\\x0a\n"), std::string::npos);
   EXPECT_NE(text.find("\nA 0.30000000000000004 3 \\x00H\n"), std::string::npos);
   EXPECT_NE(text.find("\nJ 0.7 2 2.3333333333333335\n"), std::string::npos);
-  EXPECT_EQ(text.substr(0, 32), "kelmo recording 1\norigin 43200.3");
+  EXPECT_EQ(text.substr(0, 32), "kelmo recording 2\norigin 43200.3");
   for (std::size_t from = 0, end; (end = text.find('\n', from)) != std::string::npos;
        from = end + 1) {
     EXPECT_LE(end - from, kMostLineBytes);
+  }
+}
+
+// A recording of the older format is read as one, and written back in it: its digests are
+// the old digest's.
+TEST(RecordingText, EachFormatReadsBackAsItself) {
+  for (int format = kOldestFormat; format <= kFormat; ++format) {
+    SCOPED_TRACE(format);
+    Recording r = Sample();
+    r.format = format;
+    const std::string text = Text(r);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+              "kelmo recording " + std::to_string(format) + "\n");
+    const ReadResult read = Read(text, kCarried);
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.recording.format, format);
+    EXPECT_EQ(Text(read.recording), text);
   }
 }
 
@@ -123,12 +140,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"empty", "", 1, "empty"},
         Refusal{"another program", "kelmo saved games\n", 1, "not a kelmo recording"},
-        Refusal{"another version", "kelmo recording 2\norigin 0\n", 1,
-                "a recording of format version 2; this kelmo reads version 1"},
+        Refusal{"a later version", "kelmo recording 3\norigin 0\n", 1,
+                "a recording of format version 3; this kelmo reads versions 1 and 2"},
+        Refusal{"a version before the first", "kelmo recording 0\norigin 0\n", 1,
+                "a recording of format version 0; this kelmo reads versions 1 and 2"},
         // A message shows a recording's bytes escaped: none reaches the terminal raw.
         Refusal{
             "a version of raw bytes", "kelmo recording 1\x9f\x1b[2J\t\\ 2\n", 1,
-            "a recording of format version 1\\x9f\\x1b[2J\\t\\\\ 2; this kelmo reads version 1"},
+            "a recording of format version 1\\x9f\\x1b[2J\\t\\\\ 2; this kelmo reads versions 1 "
+            "and 2"},
         Refusal{"Windows line ends", "kelmo recording 1\r\norigin 0\r\n", 1,
                 "the line ends in CR LF (Windows line ends); a recording's lines end in LF"},
         Refusal{"one line in CR LF", kHead + "A 1 0 a\r\n", 6,

@@ -1,0 +1,19 @@
+#pragma once
+// The digests of a recording: a digest of the 300 KB surface taken once a modelled second must
+// cost little beside the game itself.
+#include <cstdint>
+#include <string_view>
+
+namespace kelmo::recording {
+
+// FNV-1a, 64 bits, a byte at a time: the files' and the palette's digest, and the picture's
+// in format 1. A run of zero bytes, the black of a picture, is taken at once: XOR with zero
+// leaves the hash as it is, so a run of n zeros multiplies it by the prime's n-th power.
+std::uint64_t Digest(std::string_view bytes);
+
+// The picture's from format 2 on. Over 64-bit words, little-endian wherever it runs, in eight lanes
+// that do not wait on each other; any length. Its value is part of the recording format: never
+// change it.
+std::uint64_t WordDigest(std::string_view bytes);
+
+}  // namespace kelmo::recording

@@ -1,0 +1,106 @@
+// The picture's digest of the newer recordings: every byte of a picture counts wherever it
+// lies (in a word's high bits, in the tail past the last whole block), and its values are
+// those every build must give, whatever the machine's byte order or compiler.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/replay/picture_digest.h"
+#include "platform/replay/recording.h"
+#include "platform/video.h"
+
+namespace kelmo {
+namespace {
+
+using recording::WordDigest;
+
+// A picture of colour numbers, as the surface holds them.
+std::string Picture(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 16);
+  return bytes;
+}
+
+TEST(WordDigest, EveryPixelChangedChangesIt) {
+  // Sizes around the 128-byte block: none, a tail alone, whole blocks, blocks and a tail.
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{127}, std::size_t{128}, std::size_t{256}, std::size_t{300}}) {
+    const std::string picture = Picture(size);
+    const std::uint64_t digest = WordDigest(picture);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const int colour : {0, 1, 8, 15}) {
+        std::string changed = picture;
+        if (changed[at] == static_cast<char>(colour)) continue;
+        changed[at] = static_cast<char>(colour);
+        ASSERT_NE(WordDigest(changed), digest) << "size " << size << ", byte " << at;
+      }
+    }
+  }
+}
+
+// Where a digest multiplies only, the top bit of two steps of one lane cancels out.
+TEST(WordDigest, TwoChangesOfOneLaneDoNotCancel) {
+  const std::string picture = Picture(1024);
+  const std::uint64_t digest = WordDigest(picture);
+  // The bright bit of bytes 15 and 143 is the top bit of lane 0's first and second step.
+  for (const auto& [first, second] :
+       {std::pair<std::size_t, std::size_t>{15, 143}, {7, 135}, {15, 1023}, {0, 128}}) {
+    for (const char flip : {'\x08', '\x01'}) {
+      std::string changed = picture;
+      changed[first] ^= flip;
+      changed[second] ^= flip;
+      EXPECT_NE(WordDigest(changed), digest) << first << ", " << second;
+    }
+  }
+  // The length counts too: no tail of zeros goes unseen.
+  EXPECT_NE(WordDigest(std::string(128, '\0')), WordDigest(std::string(129, '\0')));
+  EXPECT_NE(WordDigest(""), WordDigest(std::string(1, '\0')));
+}
+
+// FNV-1a as its definition has it, a byte at a time.
+std::uint64_t PlainFnv(const std::string& bytes) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return h;
+}
+
+// Runs of one colour taken at once give FNV-1a's value: of every colour, after every low
+// nibble of the hash (the prefixes), short and long, at either end, off the words' bounds,
+// and runs of bytes that are no colour numbers.
+TEST(Digest, IsFnv1aWhateverTheRuns) {
+  std::vector<std::string> cases = {
+      std::string(),
+      std::string(1, '\0'),
+      std::string(31, '\0') + "a",
+      std::string(32, '\0') + "a",
+      "a" + std::string(33, '\0'),
+      "ab" + std::string(640 * 3 + 5, '\0') + "c" + std::string(7, '\0'),
+      Picture(300) + std::string(1000, '\x0c') + Picture(77),
+      std::string(200, 'x'),
+      std::string(100, '\x10') + std::string(100, '\x0f')};
+  for (int prefix = 0; prefix < 16; ++prefix) {
+    for (int colour = 0; colour < 16; ++colour) {
+      for (const std::size_t length : {32, 33, 47, 640, 1001}) {
+        cases.push_back(Picture(static_cast<std::size_t>(prefix)) +
+                        std::string(length, static_cast<char>(colour)) + Picture(3));
+      }
+    }
+  }
+  for (const std::string& bytes : cases)
+    ASSERT_EQ(recording::Digest(bytes), PlainFnv(bytes)) << bytes.size() << " bytes";
+}
+
+// The values are the format's: a build that gave others could not replay a recording.
+TEST(WordDigest, GivesTheFormatsValues) {
+  EXPECT_EQ(WordDigest(""), 0xf24c985ba653b73dull);
+  EXPECT_EQ(WordDigest(Picture(300)), 0x014b0df41ed16d60ull);
+  Video v;
+  EXPECT_EQ(recording::SurfaceDigest(v, 2), 0x55bb7978a4a9ca2full);
+  // The old format's digest of the same, as the recordings of format 1 hold it.
+  EXPECT_EQ(recording::SurfaceDigest(v, 1), 0x156ed4086987e325ull);
+}
+
+}  // namespace
+}  // namespace kelmo
