@@ -39,6 +39,31 @@ double CpuSeconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Times the main thread went to sleep and was woken (the window's thread: SDL's audio thread
+// is not counted).
+long Wakes() {
+  std::FILE* f = std::fopen("/proc/thread-self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long wakes = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &wakes) == 1) break;
+  std::fclose(f);
+  return wakes;
+}
+
+// The game's window, hidden or shown again as a player minimising it would.
+void ShowWindow(bool shown) {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+      if (shown) {
+        SDL_ShowWindow(w);
+      } else {
+        SDL_HideWindow(w);
+      }
+    }
+}
+
 double PeakMegabytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -111,6 +136,12 @@ struct Kind {
 const Kind kKinds[] = {
     {"title, menus, top ten (a key wait)", Kind::Is::kIdle,
      [](Game& g, double s) { EndedByKey(s, [&] { WaitKey(g); }); }},
+    {"hidden window: title, menus (a key wait)", Kind::Is::kIdle,
+     [](Game& g, double s) {
+       ShowWindow(false);
+       EndedByKey(s, [&] { WaitKey(g); });
+       ShowWindow(true);
+     }},
     {"instructions, continue prompt (animated)", Kind::Is::kDrawing,
      [](Game& g, double s) {
        EndedByKey(
@@ -208,6 +239,7 @@ int main(int argc, char** argv) {
       DrawScreen(p.video);
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
       pressed = {};
+      const long wakes0 = Wakes();
       const double cpu0 = CpuSeconds();
       const double model0 = p.clock.Model();
       const auto wall0 = std::chrono::steady_clock::now();
@@ -217,8 +249,10 @@ int main(int argc, char** argv) {
       const double share = 100 * (CpuSeconds() - cpu0) / wall;
       // The modelled clock against the wall clock, over the whole wait.
       const double off = 100 * std::abs(p.clock.Model() - model0 - wall) / wall;
-      std::printf("idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, clock off by %.2f %%",
-                  kind.name, wall, share, off);
+      std::printf(
+          "idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, %5.1f wakes a second, clock off"
+          " by %.2f %%",
+          kind.name, wall, share, static_cast<double>(Wakes() - wakes0) / wall, off);
       // From the press to the wait's end; an animated prompt looks for a key between steps.
       if (pressed != std::chrono::steady_clock::time_point{}) {
         const double key = 1000 * std::chrono::duration<double>(wall1 - pressed).count();

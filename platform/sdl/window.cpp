@@ -33,6 +33,9 @@ namespace {
 constexpr double kSleepSlice = 0.01;
 // The window's events are looked at no more often than this while the program runs.
 constexpr double kPumpInterval = 0.001;
+// Changes up to this many bytes of the window's pixels go out as plain X11 image requests;
+// larger ones through SDL's shared memory.
+constexpr long kSmallUpdate = 64 * 1024;
 
 std::runtime_error Failure(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());
@@ -91,6 +94,7 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
+  std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
   std::chrono::steady_clock::time_point start;
   WallPace pace;       // on the display's refresh, once it is known
   double pumped = -1;  // wall time of the last look at the events
@@ -114,6 +118,7 @@ struct SdlWindow::Impl {
 SdlWindow::Impl::~Impl() {
   IgnoreX11Errors();
   audio.reset();
+  x11.reset();
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -180,6 +185,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
                                   kScreenWidth, kScreenHeight);
     if (!w.texture) throw Failure("cannot draw in the window");
   }
+  if (!w.renderer) w.x11 = std::make_unique<X11Updates>(w.window);
   SDL_ShowWindow(w.window);
   if (options.fullscreen) w.ToggleFullScreen();  // the toggle then brings the window back
 
@@ -396,7 +402,11 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   if (whole || repaint) {
     SDL_UpdateWindowSurface(window);
   } else if (!rects.empty()) {
-    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    long bytes = 0;
+    for (const SDL_Rect& r : rects) bytes += long{r.w} * r.h * surface->format->BytesPerPixel;
+    if (bytes > kSmallUpdate || !x11 ||
+        !x11->Send(surface, rects.data(), static_cast<int>(rects.size())))
+      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
   }
   if (whole) {
     std::memcpy(shown.data(), p.video.Pixels(), shown.size());

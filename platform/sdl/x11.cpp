@@ -143,6 +143,121 @@ SDL_Point WindowPosition(SDL_Window* window) {
   return at;
 }
 
+
+struct X11Updates::Impl {
+  using CreateGC = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
+  using FreeGC = int (*)(Display*, GC);
+  using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned,
+                           unsigned);
+  using Flush = int (*)(Display*);
+  using InitImage = Status (*)(XImage*);
+  using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
+
+  template <typename F>
+  bool Load(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return f != nullptr;
+  }
+
+  // The image header for the surface's pixels, which are the window's pixel values as they
+  // are (a direct-colour visual, as Xvfb's, too: SDL writes them so); false when they are not in the window's
+  // format, which the server would refuse (and a refusal ends the game).
+  bool Describe(SDL_Surface* surface) {
+    if (surface == described) return true;
+    described = nullptr;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || (visual.depth != 24 && visual.depth != 32) ||
+        f->Rmask != visual.red_mask || f->Gmask != visual.green_mask ||
+        f->Bmask != visual.blue_mask)
+      return false;
+    image = XImage{};
+    image.width = surface->w;
+    image.height = surface->h;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(surface->pixels);
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = visual.depth;
+    image.bytes_per_line = surface->pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = visual.red_mask;
+    image.green_mask = visual.green_mask;
+    image.blue_mask = visual.blue_mask;
+    if (!initImage(&image)) return false;
+    described = surface;
+    return true;
+  }
+
+  void* library = nullptr;
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  CreateGC createGC = nullptr;
+  FreeGC freeGC = nullptr;
+  PutImage putImage = nullptr;
+  Flush flush = nullptr;
+  InitImage initImage = nullptr;
+  GetWindowAttributes getWindowAttributes = nullptr;
+  struct {
+    int depth = 0;
+    unsigned long red_mask = 0, green_mask = 0, blue_mask = 0;
+  } visual;
+  XImage image{};
+  SDL_Surface* described = nullptr;  // the surface `image` describes
+};
+
+X11Updates::X11Updates(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  auto x = std::make_unique<Impl>();
+  x->library = SDL_LoadObject("libX11.so.6");
+  if (!x->library) return;
+  x->display = display;
+  x->window = xwindow;
+  XWindowAttributes attributes{};
+  if (!x->Load(x->createGC, "XCreateGC") || !x->Load(x->freeGC, "XFreeGC") ||
+      !x->Load(x->putImage, "XPutImage") || !x->Load(x->flush, "XFlush") ||
+      !x->Load(x->initImage, "XInitImage") ||
+      !x->Load(x->getWindowAttributes, "XGetWindowAttributes") ||
+      !x->getWindowAttributes(display, xwindow, &attributes) || !attributes.visual ||
+      (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)) {
+    SDL_UnloadObject(x->library);
+    return;
+  }
+  x->visual.depth = attributes.depth;
+  x->visual.red_mask = attributes.visual->red_mask;
+  x->visual.green_mask = attributes.visual->green_mask;
+  x->visual.blue_mask = attributes.visual->blue_mask;
+  x->gc = x->createGC(display, xwindow, 0, nullptr);
+  if (!x->gc) {
+    SDL_UnloadObject(x->library);
+    return;
+  }
+  impl_ = std::move(x);
+}
+
+X11Updates::~X11Updates() {
+  if (!impl_) return;
+  impl_->freeGC(impl_->display, impl_->gc);
+  SDL_UnloadObject(impl_->library);
+}
+
+bool X11Updates::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
+  if (!impl_ || !impl_->Describe(surface)) return false;
+  Impl& x = *impl_;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    x.putImage(x.display, x.window, x.gc, &x.image, r.x, r.y, r.x, r.y,
+               static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+  }
+  // Out to the server now, not when the connection is next read.
+  x.flush(x.display);
+  return true;
+}
+
 #else
 
 void CatchX11Errors() {}
@@ -156,6 +271,10 @@ SDL_Point WindowPosition(SDL_Window* window) {
   SDL_GetWindowPosition(window, &at.x, &at.y);
   return at;
 }
+
+X11Updates::X11Updates(SDL_Window*) {}
+X11Updates::~X11Updates() = default;
+bool X11Updates::Send(SDL_Surface*, const SDL_Rect*, int) { return false; }
 
 #endif
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The line entry's blinking cursor on a real (virtual) X server: each blink's few pixel rows
+# reach the screen, and so does a whole redraw of the window.
+# usage: run_entry_test.sh PROBE X11_CLOSE
+# Exits 77 (skipped) when Xvfb, xdotool or xwd is missing.
+set -uo pipefail
+probe=$1 x11_close=$2
+
+source "$(dirname "$0")/xvfb.sh"
+
+"$probe" entry "$work" >"$work/app.log" 2>&1 &
+app_pid=$!
+find_window
+within 10 test -s "$work/ready" || fail "the probe did not show its picture"
+
+# Screenshots until one shows the picture with the cursor $2 at scale $1; the cursor blinks
+# 4.4 times a second, so each state comes within a few tries.
+expect_cursor() {
+  local scale=$1 cursor=$2 tries=100
+  until xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null &&
+        "$probe" check "$work/shot.xwd" "$scale" "Name: " "$cursor" >"$work/check.log" 2>&1; do
+    tries=$((tries - 1))
+    if [ "$tries" -le 0 ]; then
+      cat "$work/check.log"
+      fail "the window never shows the cursor $cursor at scale $scale"
+    fi
+    sleep 0.02
+  done
+  cat "$work/check.log"
+}
+
+for round in 1 2; do
+  expect_cursor 1 on
+  expect_cursor 1 off
+done
+# A new size: the whole picture drawn again, and the blinks after it.
+xdotool windowmove --sync "$window" 0 0
+xdotool windowsize --sync "$window" 1280 960
+expect_cursor 2 on
+expect_cursor 2 off
+
+xdotool type --delay 60 kelmo
+xdotool key Return
+within 10 test -s "$work/line" || fail "the probe did not get the line"
+[ "$(cat "$work/line")" = kelmo ] || fail "the probe read \"$(cat "$work/line")\", not kelmo"
+
+"$x11_close" "$window" || fail "cannot ask the window to close"
+within 10 eval '! kill -0 $app_pid' || fail "the probe did not end when its window was closed"
+wait "$app_pid" || fail "the probe ended with status $?"
+app_pid=
+echo "PASS"
