@@ -77,7 +77,7 @@ struct SdlWindow::Impl {
   void Wait(double seconds, Platform& p);
   void KeyDown(const SDL_KeyboardEvent& key, Platform& p);
   bool Due(const Platform& p) const;
-  void Present(const Platform& p);
+  void Present(Platform& p);
   bool PresentToSurface(const Platform& p);
   void PresentWithRenderer(const Platform& p);
   void ToggleFullScreen();
@@ -348,11 +348,12 @@ bool SdlWindow::Impl::Due(const Platform& p) const {
          Shown(p.video.CurrentPalette()) != shownPalette;
 }
 
-void SdlWindow::Impl::Present(const Platform& p) {
+void SdlWindow::Impl::Present(Platform& p) {
   if (renderer || !PresentToSurface(p)) {
     PresentWithRenderer(p);
     std::memcpy(shown.data(), p.video.Pixels(), shown.size());
   }
+  p.video.ForgetDrawn();  // `shown` holds all of it now, or the next present is whole
   shownVersion = p.video.Version();
   shownPalette = Shown(p.video.CurrentPalette());
   stale = false;
@@ -377,7 +378,7 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   if (whole) {
     changed.push_back({0, 0, kScreenWidth, kScreenHeight});
   } else {
-    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured, p.video.Drawn());
     if (changed.empty()) {
       if (repaint) SDL_UpdateWindowSurface(window);
       return true;

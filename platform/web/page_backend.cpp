@@ -174,10 +174,11 @@ void WebBackend::Impl::Present(const Platform& p) {
   if (stale)
     changed.push_back({0, 0, kScreenWidth, kScreenHeight});
   else
-    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured, p.video.Drawn());
   for (const FrameRect& r : changed)
     kelmo_js_draw(p.video.Pixels(), rgb.data(), r.x, r.y, r.width, r.height);
-  std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  CopyRects(p.video.Pixels(), shown.data(), changed);
+  p.video.ForgetDrawn();
   shownPalette = palette;
   shownVersion = p.video.Version();
   stale = false;
