@@ -240,6 +240,7 @@ int main(int argc, char** argv) {
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
       pressed = {};
       const long wakes0 = Wakes();
+      const std::uint64_t presents0 = window.Presents();
       const double cpu0 = CpuSeconds();
       const double model0 = p.clock.Model();
       const auto wall0 = std::chrono::steady_clock::now();
@@ -250,9 +251,10 @@ int main(int argc, char** argv) {
       // The modelled clock against the wall clock, over the whole wait.
       const double off = 100 * std::abs(p.clock.Model() - model0 - wall) / wall;
       std::printf(
-          "idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, %5.1f wakes a second, clock off"
-          " by %.2f %%",
-          kind.name, wall, share, static_cast<double>(Wakes() - wakes0) / wall, off);
+          "idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, %5.1f wakes and %4.1f presents a"
+          " second, clock off by %.2f %%",
+          kind.name, wall, share, static_cast<double>(Wakes() - wakes0) / wall,
+          static_cast<double>(window.Presents() - presents0) / wall, off);
       // From the press to the wait's end; an animated prompt looks for a key between steps.
       if (pressed != std::chrono::steady_clock::time_point{}) {
         const double key = 1000 * std::chrono::duration<double>(wall1 - pressed).count();

@@ -29,8 +29,6 @@ namespace kelmo {
 
 namespace {
 
-// Longest sleep between two looks at the window's events when SDL cannot wake us for one.
-constexpr double kSleepSlice = 0.01;
 // The window's events are looked at no more often than this while the program runs.
 constexpr double kPumpInterval = 0.001;
 // Changes up to this many bytes of the window's pixels go out as plain X11 image requests;
@@ -105,6 +103,7 @@ struct SdlWindow::Impl {
   std::uint64_t shownVersion = 0;
   SDL_Surface* shownOn = nullptr;
   FramePlacement shownAt;
+  std::uint64_t presents = 0;
   bool stale = true;     // the window needs drawing whatever the surface did
   bool repaint = false;  // the window system lost what the window showed
 
@@ -331,8 +330,17 @@ void SdlWindow::Impl::Wait(double seconds, Platform& p) {
   // would poll every millisecond.
   const bool hidden =
       (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  if (hidden || seconds < 0.001) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, kSleepSlice)));
+  if (hidden) {
+    // No key comes to a hidden window: only the window system (the window shown again, or
+    // closed) ends the wait early, and without X11 nothing does.
+    const double slice = std::min(seconds, WallPace::kLongestIdle);
+    if (!WaitForX11(window, slice))
+      std::this_thread::sleep_for(std::chrono::duration<double>(slice));
+    Pump(p);
+    return;
+  }
+  if (seconds < 0.001) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     Pump(p);
     return;
   }
@@ -354,6 +362,7 @@ void SdlWindow::Impl::Present(Platform& p) {
     std::memcpy(shown.data(), p.video.Pixels(), shown.size());
   }
   p.video.ForgetDrawn();  // `shown` holds all of it now, or the next present is whole
+  ++presents;
   shownVersion = p.video.Version();
   shownPalette = Shown(p.video.CurrentPalette());
   stale = false;
@@ -478,6 +487,8 @@ double SdlWindow::Advance(double model, Platform& p) {
   } host(*impl_, p);
   return impl_->pace.Advance(model, host);
 }
+
+std::uint64_t SdlWindow::Presents() const { return impl_->presents; }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
   if (impl_->audio) impl_->audio->Play(notes);

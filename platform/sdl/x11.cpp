@@ -1,7 +1,11 @@
 #include "platform/sdl/x11.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 
@@ -144,6 +148,28 @@ SDL_Point WindowPosition(SDL_Window* window) {
 }
 
 
+bool WaitForX11(SDL_Window* window, double seconds) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return false;
+  static void* const library = SDL_LoadObject("libX11.so.6");  // kept for the program's life
+  using EventsQueued = int (*)(Display*, int);
+  using Flush = int (*)(Display*);
+  static const auto eventsQueued =
+      library ? reinterpret_cast<EventsQueued>(SDL_LoadFunction(library, "XEventsQueued"))
+              : nullptr;
+  static const auto flush =
+      library ? reinterpret_cast<Flush>(SDL_LoadFunction(library, "XFlush")) : nullptr;
+  if (!eventsQueued || !flush) return false;
+  flush(display);
+  // Events Xlib has read already would not wake the wait.
+  if (eventsQueued(display, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
+  poll(&connection, 1, ms);
+  return true;
+}
+
 struct X11Updates::Impl {
   using CreateGC = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
   using FreeGC = int (*)(Display*, GC);
@@ -271,6 +297,8 @@ SDL_Point WindowPosition(SDL_Window* window) {
   SDL_GetWindowPosition(window, &at.x, &at.y);
   return at;
 }
+
+bool WaitForX11(SDL_Window*, double) { return false; }
 
 X11Updates::X11Updates(SDL_Window*) {}
 X11Updates::~X11Updates() = default;

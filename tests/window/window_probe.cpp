@@ -7,8 +7,9 @@
 //                                     DIR/keys, one a line
 //   kelmo_window_probe entry DIR      opens the window at scale 1, draws the test picture and
 //                                     enters a line on row 5 after the prompt "Name: ", its
-//                                     cursor blinking; writes DIR/ready once shown and the
-//                                     line entered to DIR/line, then waits as run does
+//                                     cursor blinking; writes DIR/ready once shown, then the
+//                                     line entered and the modelled seconds the entry took to
+//                                     DIR/line, and waits as run does
 //   kelmo_window_probe check FILE.xwd SCALE ECHO [on|off]
 //                                     checks a screenshot of that window: the picture with
 //                                     ECHO on row 5, at SCALE, centred on black; with the line
@@ -112,9 +113,10 @@ int Entry(const std::string& dir) {
   DrawPicture(p.video);
   p.clock.Hold(0.5);
   std::ofstream(dir + "/ready") << "ready\n";
+  const double start = p.clock.Model();
   p.video.Locate(kEchoRow, 1);
   const std::string line = p.keyboard.ReadLine("Name: ", false);
-  std::ofstream(dir + "/line") << line << '\n';
+  std::ofstream(dir + "/line") << line << ' ' << p.clock.Model() - start << '\n';
   WaitForClose(p);
 }
 
