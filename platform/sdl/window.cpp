@@ -31,6 +31,8 @@ namespace {
 
 // The window's events are looked at no more often than this while the program runs.
 constexpr double kPumpInterval = 0.001;
+// SDL looks at them at least this often, whether anything came or not.
+constexpr double kPumpAtLeast = 0.5;
 // Changes up to this many bytes of the window's pixels go out as plain X11 image requests;
 // larger ones through SDL's shared memory.
 constexpr long kSmallUpdate = 64 * 1024;
@@ -95,7 +97,8 @@ struct SdlWindow::Impl {
   std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
   std::chrono::steady_clock::time_point start;
   WallPace pace;       // on the display's refresh, once it is known
-  double pumped = -1;  // wall time of the last look at the events
+  double pumped = -1;     // wall time of the last look at the events
+  double sdlPumped = -1;  // and of SDL's last look at the window system
 
   // What the window shows: the surface and palette last presented, and where.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
@@ -312,6 +315,7 @@ void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
 void SdlWindow::Impl::Pump(Platform& p) {
   // One look at the window system for all events; SDL_PollEvent would look again for each.
   SDL_PumpEvents();
+  sdlPumped = Wall();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, p);
   Pumped(p);
@@ -326,27 +330,37 @@ void SdlWindow::Impl::Pumped(Platform& p) {
 
 // Sleeps up to `seconds`, woken early by an event of the window; looks at the events too.
 void SdlWindow::Impl::Wait(double seconds, Platform& p) {
-  // SDL waits on the window system's connection only while a window is shown; otherwise it
-  // would poll every millisecond.
   const bool hidden =
       (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  if (hidden) {
-    // No key comes to a hidden window: only the window system (the window shown again, or
-    // closed) ends the wait early, and without X11 nothing does.
-    const double slice = std::min(seconds, WallPace::kLongestIdle);
-    if (!WaitForX11(window, slice))
-      std::this_thread::sleep_for(std::chrono::duration<double>(slice));
-    Pump(p);
-    return;
+  const double slice = std::min(seconds, WallPace::kLongestIdle);
+  // SDL's own wait reads the X connection several times before and after each wait, and for a
+  // hidden window it looks every millisecond. Where the connection is the only source of
+  // events (no controller opened, nothing queued by SDL), the wait is on it directly. A hidden
+  // window gets no keys: it waits so whatever else is open.
+  const bool onlyX11 =
+      SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0 &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+  if (hidden || onlyX11) {
+    const X11Wait waited = seconds >= 0.001 ? WaitForX11(window, slice) : X11Wait::kNotX11;
+    // Nothing came: SDL would find nothing to read either, but it still wants a look now and
+    // then (it keeps the screen saver off).
+    if (waited == X11Wait::kNothing && Wall() < sdlPumped + kPumpAtLeast) {
+      Pumped(p);
+      return;
+    }
+    if (waited != X11Wait::kNotX11) {
+      Pump(p);
+      return;
+    }
   }
-  if (seconds < 0.001) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  if (hidden || seconds < 0.001) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(hidden ? slice : seconds));
     Pump(p);
     return;
   }
   SDL_Event e;
   // Whole milliseconds rounded up: one rounded down ends early and wakes twice.
-  const int ms = static_cast<int>(std::ceil(std::min(seconds, WallPace::kLongestIdle) * 1000));
+  const int ms = static_cast<int>(std::ceil(slice * 1000));
   if (SDL_WaitEventTimeout(&e, ms)) Handle(e, p);
   Pumped(p);
 }

@@ -148,10 +148,10 @@ SDL_Point WindowPosition(SDL_Window* window) {
 }
 
 
-bool WaitForX11(SDL_Window* window, double seconds) {
+X11Wait WaitForX11(SDL_Window* window, double seconds) {
   Display* display = nullptr;
   Window xwindow = 0;
-  if (!X11Of(window, display, xwindow)) return false;
+  if (!X11Of(window, display, xwindow)) return X11Wait::kNotX11;
   static void* const library = SDL_LoadObject("libX11.so.6");  // kept for the program's life
   using EventsQueued = int (*)(Display*, int);
   using Flush = int (*)(Display*);
@@ -160,14 +160,14 @@ bool WaitForX11(SDL_Window* window, double seconds) {
               : nullptr;
   static const auto flush =
       library ? reinterpret_cast<Flush>(SDL_LoadFunction(library, "XFlush")) : nullptr;
-  if (!eventsQueued || !flush) return false;
+  if (!eventsQueued || !flush) return X11Wait::kNotX11;
   flush(display);
   // Events Xlib has read already would not wake the wait.
-  if (eventsQueued(display, QueuedAlready) > 0) return true;
+  if (eventsQueued(display, QueuedAlready) > 0) return X11Wait::kSomething;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
-  poll(&connection, 1, ms);
-  return true;
+  // A signal (the end of the program asked for) ends it as an event does.
+  return poll(&connection, 1, ms) == 0 ? X11Wait::kNothing : X11Wait::kSomething;
 }
 
 struct X11Updates::Impl {
@@ -175,7 +175,6 @@ struct X11Updates::Impl {
   using FreeGC = int (*)(Display*, GC);
   using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned,
                            unsigned);
-  using Flush = int (*)(Display*);
   using InitImage = Status (*)(XImage*);
   using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
 
@@ -223,7 +222,6 @@ struct X11Updates::Impl {
   CreateGC createGC = nullptr;
   FreeGC freeGC = nullptr;
   PutImage putImage = nullptr;
-  Flush flush = nullptr;
   InitImage initImage = nullptr;
   GetWindowAttributes getWindowAttributes = nullptr;
   struct {
@@ -245,7 +243,7 @@ X11Updates::X11Updates(SDL_Window* window) {
   x->window = xwindow;
   XWindowAttributes attributes{};
   if (!x->Load(x->createGC, "XCreateGC") || !x->Load(x->freeGC, "XFreeGC") ||
-      !x->Load(x->putImage, "XPutImage") || !x->Load(x->flush, "XFlush") ||
+      !x->Load(x->putImage, "XPutImage") ||
       !x->Load(x->initImage, "XInitImage") ||
       !x->Load(x->getWindowAttributes, "XGetWindowAttributes") ||
       !x->getWindowAttributes(display, xwindow, &attributes) || !attributes.visual ||
@@ -279,8 +277,8 @@ bool X11Updates::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
     x.putImage(x.display, x.window, x.gc, &x.image, r.x, r.y, r.x, r.y,
                static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
   }
-  // Out to the server now, not when the connection is next read.
-  x.flush(x.display);
+  // Not flushed here: the next look at the connection sends them, before the next sleep and
+  // at most a millisecond later while the game runs, and a flush of its own costs reads too.
   return true;
 }
 
@@ -298,7 +296,7 @@ SDL_Point WindowPosition(SDL_Window* window) {
   return at;
 }
 
-bool WaitForX11(SDL_Window*, double) { return false; }
+X11Wait WaitForX11(SDL_Window*, double) { return X11Wait::kNotX11; }
 
 X11Updates::X11Updates(SDL_Window*) {}
 X11Updates::~X11Updates() = default;

@@ -25,11 +25,11 @@ void CatchX11Errors();
 void EndOnX11Errors(SDL_Window* window);
 void IgnoreX11Errors();
 
-// Waits up to `seconds` for the X server to send the window's connection something (the
-// window shown again, closed), or for something already come in; false, at once, when the
-// window is not on X11. For a hidden window, which SDL would otherwise look at every
-// millisecond.
-bool WaitForX11(SDL_Window* window, double seconds);
+// Waits up to `seconds` for the X server to send the window's connection something (a key,
+// the window shown again or closed), for something already come in, or for a signal; at once
+// when the window is not on X11. Events other threads push into SDL's queue do not end it.
+enum class X11Wait { kNotX11, kNothing, kSomething };
+X11Wait WaitForX11(SDL_Window* window, double seconds);
 
 // A few rectangles of the window's own surface sent to an X11 window as they are: SDL's update
 // waits for a round trip to the server each time (it must know the server has read its shared
