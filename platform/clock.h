@@ -10,6 +10,7 @@ class Platform;
 class Clock {
  public:
   static constexpr double kTicksPerSecond = 18.2;
+  static constexpr double kReadingSlack = 0.01;
 
   explicit Clock(Platform& p);
 
@@ -32,6 +33,10 @@ class Clock {
   double Model() const { return model_; }
   // The modelled time at which Now() reads `reading` (to within a tick).
   double ModelAt(double reading) const { return reading - origin_; }
+  // Where an idle wait for Now() to read `reading` ends: a little before, as the readings are
+  // floats (at the time of day one is off by up to 4 ms); the wait's last moments go in
+  // reading the clock, so that it ends exactly where a busy wait would.
+  double IdleUntilReading(double reading) const { return ModelAt(reading) - kReadingSlack; }
 
   static constexpr double kForever = std::numeric_limits<double>::infinity();
 

@@ -4,9 +4,11 @@ namespace kelmo {
 
 namespace {
 
-// Waits until the clock has moved on by more than 0.05 s: the next tick.
+// Waits until the clock has moved on by more than 0.05 s: the next tick. Nothing else happens
+// meanwhile, so a back end on a wall clock may sleep until it.
 void WaitTick(Game& g) {
   const double t0 = g.clock.Now();
+  Clock::IdleWait idle(g.clock, g.clock.IdleUntilReading(t0 + 1 / Clock::kTicksPerSecond));
   while (g.clock.Now() <= t0 + 0.05) {
   }
 }
