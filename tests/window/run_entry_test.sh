@@ -18,17 +18,8 @@ started=$(date +%s.%N)
 # Screenshots until one shows the picture with the cursor $2 at scale $1; the cursor blinks
 # 4.4 times a second, so each state comes within a few tries.
 expect_cursor() {
-  local scale=$1 cursor=$2 tries=100
-  until xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null &&
-        "$probe" check "$work/shot.xwd" "$scale" "Name: " "$cursor" >"$work/check.log" 2>&1; do
-    tries=$((tries - 1))
-    if [ "$tries" -le 0 ]; then
-      cat "$work/check.log"
-      fail "the window never shows the cursor $cursor at scale $scale"
-    fi
-    sleep 0.02
-  done
-  cat "$work/check.log"
+  until_checked "-id $window" 0.03 "$1" "Name: " "$2" ||
+    fail "the window never shows the cursor $2 at scale $1"
 }
 
 for round in 1 2; do
