@@ -154,16 +154,13 @@ X11Wait WaitForX11(SDL_Window* window, double seconds) {
   if (!X11Of(window, display, xwindow)) return X11Wait::kNotX11;
   static void* const library = SDL_LoadObject("libX11.so.6");  // kept for the program's life
   using EventsQueued = int (*)(Display*, int);
-  using Flush = int (*)(Display*);
   static const auto eventsQueued =
       library ? reinterpret_cast<EventsQueued>(SDL_LoadFunction(library, "XEventsQueued"))
               : nullptr;
-  static const auto flush =
-      library ? reinterpret_cast<Flush>(SDL_LoadFunction(library, "XFlush")) : nullptr;
-  if (!eventsQueued || !flush) return X11Wait::kNotX11;
-  flush(display);
-  // Events Xlib has read already would not wake the wait.
-  if (eventsQueued(display, QueuedAlready) > 0) return X11Wait::kSomething;
+  if (!eventsQueued) return X11Wait::kNotX11;
+  // Sent what is still to go out, and taken in what has come: events read off the connection
+  // already (while waiting for a reply, say) would not wake the wait.
+  if (eventsQueued(display, QueuedAfterFlush) > 0) return X11Wait::kSomething;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
   // A signal (the end of the program asked for) ends it as an event does.
