@@ -185,7 +185,10 @@ struct X11Updates::Impl {
   // are (a direct-colour visual, as Xvfb's, too: SDL writes them so); false when they are not in the window's
   // format, which the server would refuse (and a refusal ends the game).
   bool Describe(SDL_Surface* surface) {
-    if (surface == described) return true;
+    // A new surface after a resize may come at the old one's address.
+    if (surface == described && image.data == surface->pixels && image.width == surface->w &&
+        image.height == surface->h && image.bytes_per_line == surface->pitch)
+      return true;
     described = nullptr;
     const SDL_PixelFormat* f = surface->format;
     if (f->BytesPerPixel != 4 || (visual.depth != 24 && visual.depth != 32) ||
