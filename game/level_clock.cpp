@@ -26,7 +26,11 @@ bool Tick(Game& g) {
 
 }  // namespace
 
-double ClockIdleUntil(const Game& g) { return g.clock.IdleUntilReading(g.s.lastTick + 1); }
+double ClockIdleUntil(const Game& g) {
+  // The readings are floats: at the time of day one is off by up to 4 ms.
+  constexpr double kReadingSlack = 0.01;
+  return g.clock.ModelAt(g.s.lastTick + 1) - kReadingSlack;
+}
 
 void CheckClock(Game& g) {
   GameState& s = g.s;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <limits>
 
 namespace kelmo {
@@ -10,7 +11,6 @@ class Platform;
 class Clock {
  public:
   static constexpr double kTicksPerSecond = 18.2;
-  static constexpr double kReadingSlack = 0.01;
 
   explicit Clock(Platform& p);
 
@@ -33,10 +33,10 @@ class Clock {
   double Model() const { return model_; }
   // The modelled time at which Now() reads `reading` (to within a tick).
   double ModelAt(double reading) const { return reading - origin_; }
-  // Where an idle wait for Now() to read `reading` ends: a little before, as the readings are
-  // floats (at the time of day one is off by up to 4 ms); the wait's last moments go in
-  // reading the clock, so that it ends exactly where a busy wait would.
-  double IdleUntilReading(double reading) const { return ModelAt(reading) - kReadingSlack; }
+  // The modelled time at which Now()'s tick count next changes.
+  double NextTick() const {
+    return (std::floor((origin_ + model_) * kTicksPerSecond) + 1) / kTicksPerSecond - origin_;
+  }
 
   static constexpr double kForever = std::numeric_limits<double>::infinity();
 
