@@ -8,9 +8,9 @@ namespace kelmo {
 
 namespace {
 
-constexpr int kRun = DrawnArea::kRun;        // pixels compared at once
-constexpr int kRuns = DrawnArea::kRuns;      // per row
-constexpr int kBand = DrawnArea::kBand;      // rows looked at together: one text row
+constexpr int kRun = DrawnArea::kRun;    // pixels compared at once
+constexpr int kRuns = DrawnArea::kRuns;  // per row
+constexpr int kBand = DrawnArea::kBand;  // rows looked at together: one text row
 constexpr int kBands = DrawnArea::kBands;
 // Changed runs this close together go into one rectangle: fewer, slightly larger updates.
 constexpr int kJoinGap = 2;

@@ -96,7 +96,7 @@ struct SdlWindow::Impl {
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
   std::chrono::steady_clock::time_point start;
-  WallPace pace;       // on the display's refresh, once it is known
+  WallPace pace;          // on the display's refresh, once it is known
   double pumped = -1;     // wall time of the last look at the events
   double sdlPumped = -1;  // and of SDL's last look at the window system
 

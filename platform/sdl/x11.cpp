@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <cstdio>
 
 namespace kelmo {
@@ -147,7 +146,6 @@ SDL_Point WindowPosition(SDL_Window* window) {
   return at;
 }
 
-
 X11Wait WaitForX11(SDL_Window* window, double seconds) {
   Display* display = nullptr;
   Window xwindow = 0;
@@ -170,8 +168,7 @@ X11Wait WaitForX11(SDL_Window* window, double seconds) {
 struct X11Updates::Impl {
   using CreateGC = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
   using FreeGC = int (*)(Display*, GC);
-  using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned,
-                           unsigned);
+  using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
   using InitImage = Status (*)(XImage*);
   using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
 
@@ -181,9 +178,9 @@ struct X11Updates::Impl {
     return f != nullptr;
   }
 
-  // The image header for the surface's pixels, which are the window's pixel values as they
-  // are (a direct-colour visual, as Xvfb's, too: SDL writes them so); false when they are not in the window's
-  // format, which the server would refuse (and a refusal ends the game).
+  // The image header for the surface's pixels, which are the window's pixel values as they are
+  // (for a direct-colour visual, as Xvfb's, too: SDL writes them so); false when they are not
+  // in the window's format, which the server would refuse (and a refusal ends the game).
   bool Describe(SDL_Surface* surface) {
     // A new surface after a resize may come at the old one's address.
     if (surface == described && image.data == surface->pixels && image.width == surface->w &&
@@ -243,8 +240,7 @@ X11Updates::X11Updates(SDL_Window* window) {
   x->window = xwindow;
   XWindowAttributes attributes{};
   if (!x->Load(x->createGC, "XCreateGC") || !x->Load(x->freeGC, "XFreeGC") ||
-      !x->Load(x->putImage, "XPutImage") ||
-      !x->Load(x->initImage, "XInitImage") ||
+      !x->Load(x->putImage, "XPutImage") || !x->Load(x->initImage, "XInitImage") ||
       !x->Load(x->getWindowAttributes, "XGetWindowAttributes") ||
       !x->getWindowAttributes(display, xwindow, &attributes) || !attributes.visual ||
       (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)) {
@@ -274,8 +270,8 @@ bool X11Updates::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
   Impl& x = *impl_;
   for (int i = 0; i < count; ++i) {
     const SDL_Rect& r = rects[i];
-    x.putImage(x.display, x.window, x.gc, &x.image, r.x, r.y, r.x, r.y,
-               static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+    x.putImage(x.display, x.window, x.gc, &x.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+               static_cast<unsigned>(r.h));
   }
   // Not flushed here: the next look at the connection sends them, before the next sleep and
   // at most a millisecond later while the game runs, and a flush of its own costs reads too.

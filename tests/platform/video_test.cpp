@@ -403,9 +403,14 @@ TEST_F(VideoTest, TheDrawnAreaHoldsEveryPixelWrittenAndLittleElse) {
       {"a box clipped to the corner", [&] { v.FillBox(636, 470, 700, 500, 2); }, 1},
       {"a circle", [&] { v.DrawCircle(320, 240, 20, 2); }, 6 * 4},
       {"a fill inside the frame", [&] { v.FloodFill(60, 60, 2); }, 6 * 3},
-      {"a path", [&] { v.DrawPath({PathMove::Draw(D::kRight, 20), PathMove::Blind(D::kDown, 40),
-                                   PathMove::Draw(D::kLeft, 20)}); }, 2 * 4},
-      {"an image ORed in at the corner", [&] { v.StampImageOr(630, 470, v.CaptureImage(40, 40, 55, 55)); }, 2},
+      {"a path",
+       [&] {
+         v.DrawPath({PathMove::Draw(D::kRight, 20), PathMove::Blind(D::kDown, 40),
+                     PathMove::Draw(D::kLeft, 20)});
+       },
+       2 * 4},
+      {"an image ORed in at the corner",
+       [&] { v.StampImageOr(630, 470, v.CaptureImage(40, 40, 55, 55)); }, 2},
       {"the line entry's cursor", [&] { v.PutImage(8, 30, cursor); }, 1},
       {"a glyph in the last cell", [&] { v.PrintAt(30, 80, "A", false); }, 1},
       {"a palette entry", [&] { v.SetPaletteEntry(4, 55); }, 0},

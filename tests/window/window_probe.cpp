@@ -29,9 +29,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl/window.h"
+#include "tests/headless/headless.h"
 #include "tests/window/xwd.h"
 
 // Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
@@ -337,10 +337,11 @@ int main(int argc, char** argv) {
     if (mode == "watch" && argc == 2) return Watch();
     if (mode == "cursor" && argc == 2) return Pointer();
     if (mode == "icon" && argc == 3) return Icon(std::strtoul(argv[2], nullptr, 0));
-    std::fprintf(stderr,
-                 "usage: kelmo_window_probe run DIR KEYS | entry DIR | check FILE.xwd SCALE ECHO [on|off]"
-                 " | watch |"
-                 " cursor | icon WINDOW\n");
+    std::fprintf(
+        stderr,
+        "usage: kelmo_window_probe run DIR KEYS | entry DIR | check FILE.xwd SCALE ECHO [on|off]"
+        " | watch |"
+        " cursor | icon WINDOW\n");
     return 2;
   } catch (const kelmo::ProgramExit& e) {
     if (e.status == 3) std::fprintf(stderr, "kelmo_window_probe: the window was not closed\n");

@@ -106,7 +106,8 @@ TEST(ChangedRects, LookOnlyWhereDrawnButRecolouredAnywhere) {
       {"the step and a recoloured box outside the drawn area", 1 << 4, true, true},
   };
   for (const Case& c : cases) {
-    const std::vector<FrameRect> rects = ChangedRects(now.data(), shown.data(), c.recoloured, drawn);
+    const std::vector<FrameRect> rects =
+        ChangedRects(now.data(), shown.data(), c.recoloured, drawn);
     EXPECT_EQ(Covered(rects, 300, 200) && Covered(rects, 300, 201), c.snake) << c.name;
     EXPECT_EQ(Covered(rects, 40, 100) && Covered(rects, 199, 179), c.box) << c.name;
     EXPECT_FALSE(Covered(rects, 600, 20)) << c.name;
