@@ -28,6 +28,11 @@
 #include "state/game.h"
 #include "state/waiting.h"
 
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 namespace {
 
 using namespace kelmo;
@@ -37,6 +42,37 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &u);  // all threads of the process
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Times the main thread went to sleep and was woken (the window's thread: SDL's audio thread
+// is not counted).
+long Wakes() {
+  std::FILE* f = std::fopen("/proc/thread-self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long wakes = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &wakes) == 1) break;
+  std::fclose(f);
+  return wakes;
+}
+
+// The game's window, the program's only one.
+SDL_Window* GameWindow() {
+  for (Uint32 id = 1; id < 16; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+// Hidden, or shown again, as a player minimising it would.
+void ShowWindow(bool shown) {
+  if (SDL_Window* w = GameWindow()) {
+    if (shown) {
+      SDL_ShowWindow(w);
+    } else {
+      SDL_HideWindow(w);
+    }
+  }
 }
 
 double PeakMegabytes() {
@@ -54,20 +90,33 @@ void DrawScreen(Video& v) {
   v.PrintAt(29, 19, "Press a letter to choose an option", false);
 }
 
-// A key pressed and released in the window after `seconds` of wall time, as a player would;
-// `at` is when, on the steady clock.
-void PressAfter(double seconds, SDL_Keycode sym, SDL_Scancode code,
-                std::chrono::steady_clock::time_point* at) {
+// The game window's X11 id, once it is open, and a connection of the bench's own to send it
+// keys on (opened beforehand: opening one costs more than a whole wait).
+Window gameWindow = 0;
+Display* keyDisplay = nullptr;
+
+// A key pressed and released in the window after `seconds` of wall time, as a player would:
+// sent by the X server, as a key the player types comes; `at` is when, on the steady clock.
+void PressAfter(double seconds, KeySym key, std::chrono::steady_clock::time_point* at) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   *at = std::chrono::steady_clock::now();
-  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
+  Display* display = keyDisplay;
+  if (!display || !gameWindow) {
+    std::fprintf(stderr, "idle_cpu_bench: no X11 window to send the key to\n");
+    return;
   }
+  for (const int type : {KeyPress, KeyRelease}) {
+    XEvent e{};
+    e.xkey.type = type;
+    e.xkey.display = display;
+    e.xkey.window = gameWindow;
+    e.xkey.root = DefaultRootWindow(display);
+    e.xkey.time = CurrentTime;
+    e.xkey.same_screen = True;
+    e.xkey.keycode = XKeysymToKeycode(display, key);
+    XSendEvent(display, gameWindow, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
+  }
+  XFlush(display);
 }
 
 // When the key that ends a wait was pressed; unset for waits that end by themselves.
@@ -75,9 +124,8 @@ std::chrono::steady_clock::time_point pressed;
 
 // Runs `wait` with Return (or `sym`) pressed after `seconds`; the thread is joined also when
 // the window closes.
-void EndedByKey(double seconds, const std::function<void()>& wait, SDL_Keycode sym = SDLK_RETURN,
-                SDL_Scancode code = SDL_SCANCODE_RETURN) {
-  std::jthread press(PressAfter, seconds, sym, code, &pressed);
+void EndedByKey(double seconds, const std::function<void()>& wait, KeySym key = XK_Return) {
+  std::jthread press(PressAfter, seconds, key, &pressed);
   wait();
 }
 
@@ -111,10 +159,16 @@ struct Kind {
 const Kind kKinds[] = {
     {"title, menus, top ten (a key wait)", Kind::Is::kIdle,
      [](Game& g, double s) { EndedByKey(s, [&] { WaitKey(g); }); }},
+    {"hidden window: title, menus (a key wait)", Kind::Is::kIdle,
+     [](Game& g, double s) {
+       ShowWindow(false);
+       EndedByKey(s, [&] { WaitKey(g); });
+       ShowWindow(true);
+     }},
     {"instructions, continue prompt (animated)", Kind::Is::kDrawing,
      [](Game& g, double s) {
        EndedByKey(
-           s, [&] { ContinuePrompt(g); }, SDLK_SPACE, SDL_SCANCODE_SPACE);
+           s, [&] { ContinuePrompt(g); }, XK_space);
      }},
     {"Sleep", Kind::Is::kIdle,
      [](Game& g, double s) { g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
@@ -135,15 +189,14 @@ const Kind kKinds[] = {
        StandSnake(g);
        LevelPlay play;
        EndedByKey(
-           s, [&] { HandleStop(g, play); }, SDLK_UP, SDL_SCANCODE_UP);
+           s, [&] { HandleStop(g, play); }, XK_Up);
      }},
     {"standing snake in the passageway, bonus stage", Kind::Is::kIdle,
      [](Game& g, double s) {
        StandSnake(g);
        g.video.DrawLine(300, 198, 340, 198, 2);  // the snake set going ends the stage at its step
        EndedByKey(
-           s, [&] { RunStage(g, [](int colour) { return colour == 2; }); }, SDLK_UP,
-           SDL_SCANCODE_UP);
+           s, [&] { RunStage(g, [](int colour) { return colour == 2; }); }, XK_Up);
      }},
     // The challenge stage's stop wait: the shared stop with the stage's wait, a step pass a
     // pass and idle between the clock's seconds (its rules are the stage's own, inside it).
@@ -156,7 +209,7 @@ const Kind kKinds[] = {
          std::optional<StopOutcome> Key(Game&) override { return StopOutcome::kOver; }
        } wait;
        EndedByKey(
-           s, [&] { RunStop(g, wait); }, SDLK_UP, SDL_SCANCODE_UP);
+           s, [&] { RunStop(g, wait); }, XK_Up);
      }},
     // Red Spots Before Your Eyes: the player hesitates, and a spot is drawn at every pass,
     // at the snake's pace; the screen moves as much as under the snake, so its target is his.
@@ -200,6 +253,12 @@ int main(int argc, char** argv) {
     Game g(p);
     DrawScreen(p.video);
     p.clock.Hold(0.5);  // opening and the first present are not part of waiting
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_Window* w = GameWindow();
+        w && SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11)
+      gameWindow = info.info.x11.window;
+    keyDisplay = XOpenDisplay(nullptr);
 
     const char* only = argc > 2 ? argv[2] : "";
     double worst[3] = {}, worstPace = 0, worstKey = 0;
@@ -208,6 +267,8 @@ int main(int argc, char** argv) {
       DrawScreen(p.video);
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
       pressed = {};
+      const long wakes0 = Wakes();
+      const std::uint64_t presents0 = window.Presents();
       const double cpu0 = CpuSeconds();
       const double model0 = p.clock.Model();
       const auto wall0 = std::chrono::steady_clock::now();
@@ -217,8 +278,11 @@ int main(int argc, char** argv) {
       const double share = 100 * (CpuSeconds() - cpu0) / wall;
       // The modelled clock against the wall clock, over the whole wait.
       const double off = 100 * std::abs(p.clock.Model() - model0 - wall) / wall;
-      std::printf("idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, clock off by %.2f %%",
-                  kind.name, wall, share, off);
+      std::printf(
+          "idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, %5.1f wakes and %4.1f presents a"
+          " second, clock off by %.2f %%",
+          kind.name, wall, share, static_cast<double>(Wakes() - wakes0) / wall,
+          static_cast<double>(window.Presents() - presents0) / wall, off);
       // From the press to the wait's end; an animated prompt looks for a key between steps.
       if (pressed != std::chrono::steady_clock::time_point{}) {
         const double key = 1000 * std::chrono::duration<double>(wall1 - pressed).count();

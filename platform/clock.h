@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <limits>
 
 namespace kelmo {
@@ -36,6 +37,10 @@ class Clock {
   double Model() const { return model_; }
   // The modelled time at which Now() reads `reading` (to within a tick).
   double ModelAt(double reading) const { return reading - origin_; }
+  // The modelled time at which Now()'s tick count next changes.
+  double NextTick() const {
+    return (std::floor((origin_ + model_) * kTicksPerSecond) + 1) / kTicksPerSecond - origin_;
+  }
 
   static constexpr double kForever = std::numeric_limits<double>::infinity();
 

@@ -22,6 +22,52 @@ struct Image {
   std::vector<std::uint8_t> pixels;
 };
 
+// Where the surface was drawn into since a back end last looked: 8-pixel runs of 16-row bands
+// (a text row), marked as the pixels are written, so that a present looks only there.
+class DrawnArea {
+ public:
+  static constexpr int kRun = 8;
+  static constexpr int kBand = 16;
+  static constexpr int kRuns = kScreenWidth / kRun;
+  static constexpr int kBands = kScreenHeight / kBand;
+
+  // A pixel or a rectangle (corners inclusive) inside the surface.
+  void Mark(int x, int y) {
+    const int run = x / kRun, band = y / kBand;
+    runs_[band][run >> 6] |= std::uint64_t{1} << (run & 63);
+    bands_ |= std::uint32_t{1} << band;
+  }
+  void Mark(int x1, int y1, int x2, int y2) {
+    const int first = x1 / kRun, last = x2 / kRun;
+    std::uint64_t low = 0, high = 0;  // runs 0-63, 64-79
+    for (int run = first; run <= last; ++run)
+      (run < 64 ? low : high) |= std::uint64_t{1} << (run & 63);
+    for (int band = y1 / kBand; band <= y2 / kBand; ++band) {
+      runs_[band][0] |= low;
+      runs_[band][1] |= high;
+      bands_ |= std::uint32_t{1} << band;
+    }
+  }
+  void Clear() {
+    if (bands_ == 0) return;
+    runs_ = {};
+    bands_ = 0;
+  }
+  bool Empty() const { return bands_ == 0; }
+  bool Band(int band) const { return ((bands_ >> band) & 1) != 0; }
+  // Runs 0-63 and 64-79 of a band, a bit each.
+  const std::array<std::uint64_t, 2>& Runs(int band) const { return runs_[band]; }
+  static DrawnArea Whole() {
+    DrawnArea a;
+    a.Mark(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+    return a;
+  }
+
+ private:
+  std::array<std::array<std::uint64_t, 2>, kBands> runs_{};
+  std::uint32_t bands_ = 0;
+};
+
 enum class Direction { kUp, kDown, kLeft, kRight };
 
 // One move of DrawPath: a drawn or blind move by n pixels, or a change of the drawing colour.
@@ -55,6 +101,7 @@ class Video {
     cursorY_ = y;
     if (Inside(x, y)) {
       pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+      drawn_.Mark(x, y);
       ++version_;
     }
   }
@@ -99,13 +146,20 @@ class Video {
   std::string RowText(int row, int column = 1, int length = kTextColumns) const;
   // Changes whenever what the screen shows changes (pixels or palette).
   std::uint64_t Version() const { return version_; }
+  // Every pixel written since the last ForgetDrawn lies in it (the palette is not tracked):
+  // a back end that has shown the surface forgets it, and looks only there the next time.
+  const DrawnArea& Drawn() const { return drawn_; }
+  void ForgetDrawn() { drawn_.Clear(); }
 
  private:
   static bool Inside(int x, int y) {
     return static_cast<unsigned>(x) < kScreenWidth && static_cast<unsigned>(y) < kScreenHeight;
   }
   void Plot(int x, int y, int colour) {  // clipped, no version change
-    if (Inside(x, y)) pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+    if (Inside(x, y)) {
+      pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
+      drawn_.Mark(x, y);
+    }
   }
   void FillRect(int x1, int y1, int x2, int y2, int colour);  // clipped, no version change
   void Line(int x1, int y1, int x2, int y2, int colour);      // clipped, no version change
@@ -123,6 +177,7 @@ class Video {
   int cursorX_ = 0;  // graphics cursor
   int cursorY_ = 0;
   std::uint64_t version_ = 0;
+  DrawnArea drawn_ = DrawnArea::Whole();  // nothing shown yet
 };
 
 }  // namespace kelmo

@@ -1,12 +1,17 @@
 #include "state/continue_prompt.h"
 
+#include "platform/pace.h"
+
 namespace kelmo {
 
 namespace {
 
-// Waits until the clock has moved on by more than 0.05 s: the next tick.
+// Waits until the clock has moved on by more than 0.05 s: the next tick. Nothing else happens
+// meanwhile, so a back end on a wall clock may sleep until the tick (a reading or two before:
+// the float readings late in the day may need a tick more, read on as they come).
 void WaitTick(Game& g) {
   const double t0 = g.clock.Now();
+  Clock::IdleWait idle(g.clock, g.clock.NextTick() - pace::kClockRead);
   g.clock.WaitPast(t0 + 0.05);
 }
 

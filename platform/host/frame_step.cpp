@@ -1,28 +1,35 @@
 #include "platform/host/frame_step.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace kelmo {
 
 namespace {
 
-constexpr int kRun = 8;                     // pixels compared at once
-constexpr int kRuns = kScreenWidth / kRun;  // per row
-constexpr int kBand = 16;                   // rows looked at together: one text row
-constexpr int kBands = kScreenHeight / kBand;
+constexpr int kRun = DrawnArea::kRun;    // pixels compared at once
+constexpr int kRuns = DrawnArea::kRuns;  // per row
+constexpr int kBand = DrawnArea::kBand;  // rows looked at together: one text row
+constexpr int kBands = DrawnArea::kBands;
 // Changed runs this close together go into one rectangle: fewer, slightly larger updates.
 constexpr int kJoinGap = 2;
 
-// Marks the runs of row `y` that need drawing; true when any does.
+bool Has(const std::array<std::uint64_t, 2>& runs, int c) {
+  return ((runs[c >> 6] >> (c & 63)) & 1) != 0;
+}
+
+// Marks the runs of row `y` among `look` that need drawing; true when any does.
 bool MarkRow(const std::uint8_t* now, const std::uint8_t* shown, std::uint16_t recoloured, int y,
-             bool (&dirty)[kRuns]) {
+             const std::array<std::uint64_t, 2>& look, bool (&dirty)[kRuns]) {
   const std::uint8_t* a = now + y * kScreenWidth;
   const std::uint8_t* b = shown + y * kScreenWidth;
   bool any = false;
   if (recoloured == 0) {
-    if (std::memcmp(a, b, kScreenWidth) == 0) return false;
+    const bool wholeRow = look[0] == ~std::uint64_t{0} && look[1] == 0xffff;
+    if (wholeRow && std::memcmp(a, b, kScreenWidth) == 0) return false;
     for (int c = 0; c < kRuns; ++c) {
+      if (!Has(look, c)) continue;
       std::uint64_t x, z;
       std::memcpy(&x, a + c * kRun, kRun);
       std::memcpy(&z, b + c * kRun, kRun);
@@ -67,13 +74,17 @@ void Put(std::uint8_t* at, std::uint32_t value, int bytes) {
 }  // namespace
 
 std::vector<FrameRect> ChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
-                                    std::uint16_t recoloured) {
+                                    std::uint16_t recoloured, const DrawnArea& drawn) {
   std::vector<FrameRect> rects;
+  if (recoloured == 0 && drawn.Empty()) return rects;
   for (int band = 0; band < kBands; ++band) {
+    // A recoloured pixel may be anywhere; a changed one only where it was drawn.
+    if (recoloured == 0 && !drawn.Band(band)) continue;
+    const std::array<std::uint64_t, 2>& look = drawn.Runs(band);
     bool dirty[kRuns] = {};
     int first = -1, last = -1;
     for (int y = band * kBand; y < (band + 1) * kBand; ++y) {
-      if (!MarkRow(now, shown, recoloured, y, dirty)) continue;
+      if (!MarkRow(now, shown, recoloured, y, look, dirty)) continue;
       if (first < 0) first = y;
       last = y;
     }

@@ -16,12 +16,13 @@ struct FrameRect {
   int height = 0;
 };
 
-// Rectangles of the 640x480 surface that together hold every pixel whose colour number
-// differs between `now` and `shown`, and every pixel whose colour number has bit
-// `recoloured & (1 << n)` set (its palette entry changed). Found in runs of 8 pixels, so a
-// rectangle may hold unchanged pixels beside changed ones; none when nothing changed.
+// Rectangles of the 640x480 surface that together hold every pixel of `drawn` whose colour
+// number differs between `now` and `shown`, and every pixel anywhere whose colour number has
+// bit `recoloured & (1 << n)` set (its palette entry changed). Outside `drawn`, `now` is taken
+// to equal `shown`: only there are pixels compared. Found in runs of 8 pixels, so a rectangle
+// may hold unchanged pixels beside changed ones; none when nothing changed.
 std::vector<FrameRect> ChangedRects(const std::uint8_t* now, const std::uint8_t* shown,
-                                    std::uint16_t recoloured);
+                                    std::uint16_t recoloured, const DrawnArea& drawn);
 
 // Copies rectangles of `from` into `to`: what the window shows once they are drawn, without
 // copying the whole surface for a change of a few rows.

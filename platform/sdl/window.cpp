@@ -29,10 +29,13 @@ namespace kelmo {
 
 namespace {
 
-// Longest sleep between two looks at the window's events when SDL cannot wake us for one.
-constexpr double kSleepSlice = 0.01;
 // The window's events are looked at no more often than this while the program runs.
 constexpr double kPumpInterval = 0.001;
+// SDL looks at them at least this often, whether anything came or not.
+constexpr double kPumpAtLeast = 0.5;
+// Changes up to this many bytes of the window's pixels go out as plain X11 image requests;
+// larger ones through SDL's shared memory.
+constexpr long kSmallUpdate = 64 * 1024;
 
 std::runtime_error Failure(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());
@@ -74,7 +77,7 @@ struct SdlWindow::Impl {
   void Wait(double seconds, Platform& p);
   void KeyDown(const SDL_KeyboardEvent& key, Platform& p);
   bool Due(const Platform& p) const;
-  void Present(const Platform& p);
+  void Present(Platform& p);
   bool PresentToSurface(const Platform& p);
   void PresentWithRenderer(const Platform& p);
   void ToggleFullScreen();
@@ -91,9 +94,11 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
+  std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
   std::chrono::steady_clock::time_point start;
-  WallPace pace;       // on the display's refresh, once it is known
-  double pumped = -1;  // wall time of the last look at the events
+  WallPace pace;          // on the display's refresh, once it is known
+  double pumped = -1;     // wall time of the last look at the events
+  double sdlPumped = -1;  // and of SDL's last look at the window system
 
   // What the window shows: the surface and palette last presented, and where.
   std::array<std::uint8_t, kScreenWidth * kScreenHeight> shown{};
@@ -101,6 +106,7 @@ struct SdlWindow::Impl {
   std::uint64_t shownVersion = 0;
   SDL_Surface* shownOn = nullptr;
   FramePlacement shownAt;
+  std::uint64_t presents = 0;
   bool stale = true;     // the window needs drawing whatever the surface did
   bool repaint = false;  // the window system lost what the window showed
 
@@ -114,6 +120,7 @@ struct SdlWindow::Impl {
 SdlWindow::Impl::~Impl() {
   IgnoreX11Errors();
   audio.reset();
+  x11.reset();
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
   if (window) SDL_DestroyWindow(window);
@@ -180,6 +187,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
                                   kScreenWidth, kScreenHeight);
     if (!w.texture) throw Failure("cannot draw in the window");
   }
+  if (!w.renderer) w.x11 = std::make_unique<X11Updates>(w.window);
   SDL_ShowWindow(w.window);
   if (options.fullscreen) w.ToggleFullScreen();  // the toggle then brings the window back
 
@@ -307,6 +315,7 @@ void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
 void SdlWindow::Impl::Pump(Platform& p) {
   // One look at the window system for all events; SDL_PollEvent would look again for each.
   SDL_PumpEvents();
+  sdlPumped = Wall();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, p);
   Pumped(p);
@@ -321,18 +330,37 @@ void SdlWindow::Impl::Pumped(Platform& p) {
 
 // Sleeps up to `seconds`, woken early by an event of the window; looks at the events too.
 void SdlWindow::Impl::Wait(double seconds, Platform& p) {
-  // SDL waits on the window system's connection only while a window is shown; otherwise it
-  // would poll every millisecond.
   const bool hidden =
       (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  const double slice = std::min(seconds, WallPace::kLongestIdle);
+  // SDL's own wait reads the X connection several times before and after each wait, and for a
+  // hidden window it looks every millisecond. Where the connection is the only source of
+  // events (no controller opened, nothing queued by SDL), the wait is on it directly. A hidden
+  // window gets no keys: it waits so whatever else is open.
+  const bool onlyX11 =
+      SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0 &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
+  if (hidden || onlyX11) {
+    const X11Wait waited = seconds >= 0.001 ? WaitForX11(window, slice) : X11Wait::kNotX11;
+    // Nothing came: SDL would find nothing to read either, but it still wants a look now and
+    // then (it keeps the screen saver off).
+    if (waited == X11Wait::kNothing && Wall() < sdlPumped + kPumpAtLeast) {
+      Pumped(p);
+      return;
+    }
+    if (waited != X11Wait::kNotX11) {
+      Pump(p);
+      return;
+    }
+  }
   if (hidden || seconds < 0.001) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, kSleepSlice)));
+    std::this_thread::sleep_for(std::chrono::duration<double>(hidden ? slice : seconds));
     Pump(p);
     return;
   }
   SDL_Event e;
   // Whole milliseconds rounded up: one rounded down ends early and wakes twice.
-  const int ms = static_cast<int>(std::ceil(std::min(seconds, WallPace::kLongestIdle) * 1000));
+  const int ms = static_cast<int>(std::ceil(slice * 1000));
   if (SDL_WaitEventTimeout(&e, ms)) Handle(e, p);
   Pumped(p);
 }
@@ -342,11 +370,13 @@ bool SdlWindow::Impl::Due(const Platform& p) const {
          Shown(p.video.CurrentPalette()) != shownPalette;
 }
 
-void SdlWindow::Impl::Present(const Platform& p) {
+void SdlWindow::Impl::Present(Platform& p) {
   if (renderer || !PresentToSurface(p)) {
     PresentWithRenderer(p);
     std::memcpy(shown.data(), p.video.Pixels(), shown.size());
   }
+  p.video.ForgetDrawn();  // `shown` holds all of it now, or the next present is whole
+  ++presents;
   shownVersion = p.video.Version();
   shownPalette = Shown(p.video.CurrentPalette());
   stale = false;
@@ -371,7 +401,7 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   if (whole) {
     changed.push_back({0, 0, kScreenWidth, kScreenHeight});
   } else {
-    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured, p.video.Drawn());
     if (changed.empty()) {
       if (repaint) SDL_UpdateWindowSurface(window);
       return true;
@@ -396,7 +426,11 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   if (whole || repaint) {
     SDL_UpdateWindowSurface(window);
   } else if (!rects.empty()) {
-    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    long bytes = 0;
+    for (const SDL_Rect& r : rects) bytes += long{r.w} * r.h * surface->format->BytesPerPixel;
+    if (bytes > kSmallUpdate || !x11 ||
+        !x11->Send(surface, rects.data(), static_cast<int>(rects.size())))
+      SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
   }
   if (whole) {
     std::memcpy(shown.data(), p.video.Pixels(), shown.size());
@@ -467,6 +501,8 @@ double SdlWindow::Advance(double model, Platform& p) {
   } host(*impl_, p);
   return impl_->pace.Advance(model, host);
 }
+
+std::uint64_t SdlWindow::Presents() const { return impl_->presents; }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
   if (impl_->audio) impl_->audio->Play(notes);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@ class SdlWindow : public Backend {
   // The seconds of the day at which the window opened.
   double ClockOrigin() const override { return origin_; }
   void PlayNotes(const std::vector<Note>& notes) override;
+  // Pictures presented so far (for the benchmarks: a wake should bring one).
+  std::uint64_t Presents() const;
   // Shows `text` in a message box over the window and waits until the player closes it.
   void ShowError(const std::string& text);
 

@@ -1,8 +1,11 @@
 #include "platform/sdl/x11.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kelmo {
@@ -143,6 +146,138 @@ SDL_Point WindowPosition(SDL_Window* window) {
   return at;
 }
 
+X11Wait WaitForX11(SDL_Window* window, double seconds) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return X11Wait::kNotX11;
+  static void* const library = SDL_LoadObject("libX11.so.6");  // kept for the program's life
+  using EventsQueued = int (*)(Display*, int);
+  static const auto eventsQueued =
+      library ? reinterpret_cast<EventsQueued>(SDL_LoadFunction(library, "XEventsQueued"))
+              : nullptr;
+  if (!eventsQueued) return X11Wait::kNotX11;
+  // Sent what is still to go out, and taken in what has come: events read off the connection
+  // already (while waiting for a reply, say) would not wake the wait.
+  if (eventsQueued(display, QueuedAfterFlush) > 0) return X11Wait::kSomething;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
+  // A signal (the end of the program asked for) ends it as an event does.
+  return poll(&connection, 1, ms) == 0 ? X11Wait::kNothing : X11Wait::kSomething;
+}
+
+struct X11Updates::Impl {
+  using CreateGC = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
+  using FreeGC = int (*)(Display*, GC);
+  using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+  using InitImage = Status (*)(XImage*);
+  using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
+
+  template <typename F>
+  bool Load(F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(library, name));
+    return f != nullptr;
+  }
+
+  // The image header for the surface's pixels, which are the window's pixel values as they are
+  // (for a direct-colour visual, as Xvfb's, too: SDL writes them so); false when they are not
+  // in the window's format, which the server would refuse (and a refusal ends the game).
+  bool Describe(SDL_Surface* surface) {
+    // A new surface after a resize may come at the old one's address.
+    if (surface == described && image.data == surface->pixels && image.width == surface->w &&
+        image.height == surface->h && image.bytes_per_line == surface->pitch)
+      return true;
+    described = nullptr;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || (visual.depth != 24 && visual.depth != 32) ||
+        f->Rmask != visual.red_mask || f->Gmask != visual.green_mask ||
+        f->Bmask != visual.blue_mask)
+      return false;
+    image = XImage{};
+    image.width = surface->w;
+    image.height = surface->h;
+    image.format = ZPixmap;
+    image.data = static_cast<char*>(surface->pixels);
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = visual.depth;
+    image.bytes_per_line = surface->pitch;
+    image.bits_per_pixel = 32;
+    image.red_mask = visual.red_mask;
+    image.green_mask = visual.green_mask;
+    image.blue_mask = visual.blue_mask;
+    if (!initImage(&image)) return false;
+    described = surface;
+    return true;
+  }
+
+  void* library = nullptr;
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  CreateGC createGC = nullptr;
+  FreeGC freeGC = nullptr;
+  PutImage putImage = nullptr;
+  InitImage initImage = nullptr;
+  GetWindowAttributes getWindowAttributes = nullptr;
+  struct {
+    int depth = 0;
+    unsigned long red_mask = 0, green_mask = 0, blue_mask = 0;
+  } visual;
+  XImage image{};
+  SDL_Surface* described = nullptr;  // the surface `image` describes
+};
+
+X11Updates::X11Updates(SDL_Window* window) {
+  Display* display = nullptr;
+  Window xwindow = 0;
+  if (!X11Of(window, display, xwindow)) return;
+  auto x = std::make_unique<Impl>();
+  x->library = SDL_LoadObject("libX11.so.6");
+  if (!x->library) return;
+  x->display = display;
+  x->window = xwindow;
+  XWindowAttributes attributes{};
+  if (!x->Load(x->createGC, "XCreateGC") || !x->Load(x->freeGC, "XFreeGC") ||
+      !x->Load(x->putImage, "XPutImage") || !x->Load(x->initImage, "XInitImage") ||
+      !x->Load(x->getWindowAttributes, "XGetWindowAttributes") ||
+      !x->getWindowAttributes(display, xwindow, &attributes) || !attributes.visual ||
+      (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)) {
+    SDL_UnloadObject(x->library);
+    return;
+  }
+  x->visual.depth = attributes.depth;
+  x->visual.red_mask = attributes.visual->red_mask;
+  x->visual.green_mask = attributes.visual->green_mask;
+  x->visual.blue_mask = attributes.visual->blue_mask;
+  x->gc = x->createGC(display, xwindow, 0, nullptr);
+  if (!x->gc) {
+    SDL_UnloadObject(x->library);
+    return;
+  }
+  impl_ = std::move(x);
+}
+
+X11Updates::~X11Updates() {
+  if (!impl_) return;
+  impl_->freeGC(impl_->display, impl_->gc);
+  SDL_UnloadObject(impl_->library);
+}
+
+bool X11Updates::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
+  if (!impl_ || !impl_->Describe(surface)) return false;
+  Impl& x = *impl_;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect& r = rects[i];
+    x.putImage(x.display, x.window, x.gc, &x.image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w),
+               static_cast<unsigned>(r.h));
+  }
+  // Not flushed here: the next look at the connection sends them, before the next sleep and
+  // at most a millisecond later while the game runs, and a flush of its own costs reads too.
+  return true;
+}
+
 #else
 
 void CatchX11Errors() {}
@@ -156,6 +291,12 @@ SDL_Point WindowPosition(SDL_Window* window) {
   SDL_GetWindowPosition(window, &at.x, &at.y);
   return at;
 }
+
+X11Wait WaitForX11(SDL_Window*, double) { return X11Wait::kNotX11; }
+
+X11Updates::X11Updates(SDL_Window*) {}
+X11Updates::~X11Updates() = default;
+bool X11Updates::Send(SDL_Surface*, const SDL_Rect*, int) { return false; }
 
 #endif
 

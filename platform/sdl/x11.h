@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <memory>
+
 namespace kelmo {
 
 // Whether a window manager that carries out full-screen requests looks after `window`: on X11
@@ -22,5 +24,31 @@ SDL_Point WindowPosition(SDL_Window* window);
 void CatchX11Errors();
 void EndOnX11Errors(SDL_Window* window);
 void IgnoreX11Errors();
+
+// Waits up to `seconds` for the X server to send the window's connection something (a key,
+// the window shown again or closed), for something already come in, or for a signal; at once
+// when the window is not on X11. Events other threads push into SDL's queue do not end it.
+enum class X11Wait { kNotX11, kNothing, kSomething };
+X11Wait WaitForX11(SDL_Window* window, double seconds);
+
+// A few rectangles of the window's own surface sent to an X11 window as they are: SDL's update
+// waits for a round trip to the server each time (it must know the server has read its shared
+// memory before the next drawing), which is most of what a small change such as a blinking
+// cursor costs. These go out as plain image requests, copied at once, without waiting.
+class X11Updates {
+ public:
+  explicit X11Updates(SDL_Window* window);
+  ~X11Updates();
+  X11Updates(const X11Updates&) = delete;
+  X11Updates& operator=(const X11Updates&) = delete;
+
+  // Sends the rectangles of `surface` (the window's, in its pixels); false when it cannot
+  // (not X11, a format it does not know), and nothing was sent.
+  bool Send(SDL_Surface* surface, const SDL_Rect* rects, int count);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace kelmo

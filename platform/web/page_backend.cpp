@@ -59,7 +59,7 @@ WebBackend::Impl* current = nullptr;
 struct WebBackend::Impl {
   double Wall() const { return emscripten_get_now() / 1000 - start; }
   void Pump(Platform& p);
-  void Present(const Platform& p);
+  void Present(Platform& p);
   bool Due(const Platform& p) const {
     return stale || p.video.Version() != shownVersion || p.video.CurrentPalette() != shownPalette;
   }
@@ -160,7 +160,7 @@ void WebBackend::Impl::Sleep(double seconds) {
   kelmo_js_wait(seconds * 1000);
 }
 
-void WebBackend::Impl::Present(const Platform& p) {
+void WebBackend::Impl::Present(Platform& p) {
   const Palette& palette = p.video.CurrentPalette();
   std::uint16_t recoloured = 0;
   std::array<std::uint8_t, 48> rgb{};
@@ -174,10 +174,11 @@ void WebBackend::Impl::Present(const Platform& p) {
   if (stale)
     changed.push_back({0, 0, kScreenWidth, kScreenHeight});
   else
-    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured);
+    changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured, p.video.Drawn());
   for (const FrameRect& r : changed)
     kelmo_js_draw(p.video.Pixels(), rgb.data(), r.x, r.y, r.width, r.height);
-  std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+  CopyRects(p.video.Pixels(), shown.data(), changed);
+  p.video.ForgetDrawn();
   shownPalette = palette;
   shownVersion = p.video.Version();
   stale = false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "platform/font.h"
 #include "tests/support/screen_text.h"
@@ -379,6 +380,66 @@ TEST_F(VideoTest, EveryChangeOfTheScreenChangesTheVersion) {
   v.Locate(3, 3);
   v.SetTextColour(4);
   EXPECT_EQ(v.Version(), before);
+}
+
+// What a back end looks at after a drawing: every pixel it wrote, in few runs of 8 pixels.
+TEST_F(VideoTest, TheDrawnAreaHoldsEveryPixelWrittenAndLittleElse) {
+  using D = Direction;
+  Image cursor;
+  cursor.width = 8;
+  cursor.height = 2;
+  cursor.pixels.assign(16, 14);
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    int mostRuns;  // the marked runs of 8 pixels in a 16-row band
+  };
+  const Case cases[] = {
+      {"the last pixel", [&] { v.SetPixel(639, 479, 3); }, 1},
+      {"a pixel outside", [&] { v.SetPixel(-1, 5, 3); }, 0},
+      {"a diagonal line", [&] { v.DrawLine(0, 0, 100, 100, 2); }, 13 + 7},
+      {"a row clipped at both ends", [&] { v.DrawLine(-10, 5, 700, 5, 2); }, 80},
+      {"a box outline", [&] { v.DrawBox(200, 200, 300, 260, 2); }, 2 * 13 + 2 * 4},
+      {"a box clipped to the corner", [&] { v.FillBox(636, 470, 700, 500, 2); }, 1},
+      {"a circle", [&] { v.DrawCircle(320, 240, 20, 2); }, 6 * 4},
+      {"a fill inside the frame", [&] { v.FloodFill(60, 60, 2); }, 6 * 3},
+      {"a path",
+       [&] {
+         v.DrawPath({PathMove::Draw(D::kRight, 20), PathMove::Blind(D::kDown, 40),
+                     PathMove::Draw(D::kLeft, 20)});
+       },
+       2 * 4},
+      {"an image ORed in at the corner",
+       [&] { v.StampImageOr(630, 470, v.CaptureImage(40, 40, 55, 55)); }, 2},
+      {"the line entry's cursor", [&] { v.PutImage(8, 30, cursor); }, 1},
+      {"a glyph in the last cell", [&] { v.PrintAt(30, 80, "A", false); }, 1},
+      {"a palette entry", [&] { v.SetPaletteEntry(4, 55); }, 0},
+      {"the playfield cleared", [&] { v.ClearPlayfield(); }, 80 * 25},
+      {"the screen cleared", [&] { v.ClearScreen(); }, 80 * 30},
+  };
+  for (const Case& c : cases) {
+    v.SetGraphicsMode();
+    v.DrawBox(40, 40, 80, 80, 2);  // the bound of the fill
+    v.PrintAt(30, 1, "status", false);
+    v.ForgetDrawn();
+    ASSERT_TRUE(v.Drawn().Empty());
+    std::vector<std::uint8_t> before(v.Pixels(), v.Pixels() + kScreenWidth * kScreenHeight);
+    c.draw();
+    const DrawnArea& drawn = v.Drawn();
+    auto marked = [&](int x, int y) {
+      const int run = x / DrawnArea::kRun, band = y / DrawnArea::kBand;
+      return drawn.Band(band) && ((drawn.Runs(band)[run / 64] >> (run % 64)) & 1) != 0;
+    };
+    int missed = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        if (v.GetPixel(x, y) != before[y * kScreenWidth + x] && !marked(x, y) && ++missed == 1)
+          ADD_FAILURE() << c.name << ": (" << x << "," << y << ") written and not marked";
+    int runs = 0;
+    for (int band = 0; band < DrawnArea::kBands; ++band)
+      for (int run = 0; run < DrawnArea::kRuns; ++run) runs += marked(run * 8, band * 16);
+    EXPECT_LE(runs, c.mostRuns) << c.name;
+  }
 }
 
 }  // namespace

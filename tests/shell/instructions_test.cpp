@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/pace.h"
 #include "state/continue_prompt.h"
 #include "tests/support/harness.h"
 
@@ -173,8 +177,28 @@ struct PromptState {
   std::string text;  // columns 22 to 56
 };
 
-std::vector<PromptState> WatchPrompt(int keysAhead, double forSeconds) {
-  Harness w;
+// A back end on a wall clock that sleeps through each idle wait to its end, as the window
+// does when no key comes.
+class SleepsThroughIdle : public Backend {
+ public:
+  explicit SleepsThroughIdle(Backend& inner) : inner_(inner) {}
+  double Advance(double model, Platform& p) override {
+    const double to = inner_.Advance(model, p);
+    return std::max(to, p.clock.IdleUntil() < Clock::kForever ? p.clock.IdleUntil() : to);
+  }
+  void WantKey(double model, Platform& p) override { inner_.WantKey(model, p); }
+  double ClockOrigin() const override { return inner_.ClockOrigin(); }
+
+ private:
+  Backend& inner_;
+};
+
+// `sleeping`: on SleepsThroughIdle; `origin`: what the clock reads at the start.
+std::vector<PromptState> WatchPrompt(int keysAhead, double forSeconds, bool sleeping = false,
+                                     double origin = 0) {
+  Harness w(origin, [sleeping](Backend& scripted, const std::filesystem::path&) {
+    return sleeping ? std::make_unique<SleepsThroughIdle>(scripted) : nullptr;
+  });
   for (int k = 0; k < keysAhead; ++k) w.platform.keyboard.Press(" ");
   w.backend.TypeAt(forSeconds, " ");
   w.backend.waitBound = 1;
@@ -214,6 +238,24 @@ TEST(ContinuePrompt, TheGapTravelsInLingersAtTheEndAndTravelsOut) {
       // Two clock waits of one tick each per step.
       const double step = seen[2 * i].at - seen[2 * i - 2].at;
       EXPECT_NEAR(step, 2 / Clock::kTicksPerSecond, 0.005);
+    }
+  }
+}
+
+// Its tick waits are idle: a back end may sleep through them, and the player then sees the
+// same steps at the same modelled times as on one that does not, at any time of day (the
+// clock's readings are floats, coarser late in the day).
+TEST(ContinuePrompt, SleptThroughItsStepsComeAtTheSameTimes) {
+  for (const double origin : {0.0, 86399.0 - 3}) {
+    SCOPED_TRACE("clock origin " + std::to_string(origin));
+    const std::vector<PromptState> busy = WatchPrompt(0, 2.5, false, origin);
+    const std::vector<PromptState> slept = WatchPrompt(0, 2.5, true, origin);
+    ASSERT_GE(busy.size(), 30u);
+    ASSERT_GE(slept.size(), busy.size() - 2);  // the key may come a step later
+    for (std::size_t i = 0; i + 2 < busy.size(); ++i) {
+      EXPECT_EQ(slept[i].text, busy[i].text) << "step " << i;
+      // Seen at the back end's next call after the change: a sync interval apart at most.
+      EXPECT_NEAR(slept[i].at, busy[i].at, pace::kSyncInterval + 1e-4) << "step " << i;
     }
   }
 }

@@ -28,18 +28,9 @@ got=$(cat "$work/ready")
 
 # Checks the window at scale $1 until it shows the picture (presenting may lag a resize).
 check_scale() {
-  local scale=$1 tries=50
-  echo "checking the window at scale $scale"
-  until xwd -id "$window" -silent >"$work/shot.xwd" 2>/dev/null &&
-        "$probe" check "$work/shot.xwd" "$scale" "$echo" >"$work/check.log" 2>&1; do
-    tries=$((tries - 1))
-    if [ "$tries" -le 0 ]; then
-      cat "$work/check.log"
-      fail "the window does not show the picture at scale $scale"
-    fi
-    sleep 0.1
-  done
-  cat "$work/check.log"
+  echo "checking the window at scale $1"
+  until_checked "-id $window" 0.1 "$1" "$echo" ||
+    fail "the window does not show the picture at scale $1"
 }
 
 check_scale 1
@@ -86,17 +77,8 @@ xdotool mousemove --sync 700 500
 # whole and centred at the largest whole scale, black around it; the second toggle brings
 # the window back where it was, at its old size. Neither toggle reaches the game.
 check_screen() {
-  local tries=50
-  until xwd -root -silent >"$work/root.xwd" 2>/dev/null &&
-        "$probe" check "$work/root.xwd" "$1" "$echo" >"$work/check.log" 2>&1; do
-    tries=$((tries - 1))
-    if [ "$tries" -le 0 ]; then
-      cat "$work/check.log"
-      fail "the screen does not show the picture whole and centred at scale $1"
-    fi
-    sleep 0.1
-  done
-  cat "$work/check.log"
+  until_checked -root 0.1 "$1" "$echo" ||
+    fail "the screen does not show the picture whole and centred at scale $1"
 }
 for toggle in F11 alt+Return; do
   echo "$toggle: full screen"

@@ -5,9 +5,15 @@
 //                                     and waits until the window is closed (exit 0) or a
 //                                     minute has passed (exit 3); every key is also added to
 //                                     DIR/keys, one a line
-//   kelmo_window_probe check FILE.xwd SCALE ECHO
+//   kelmo_window_probe entry DIR      opens the window at scale 1, draws the test picture and
+//                                     enters a line on row 5 after the prompt "Name: ", its
+//                                     cursor blinking; writes DIR/ready once shown, then the
+//                                     line entered and the modelled seconds the entry took to
+//                                     DIR/line, and waits as run does
+//   kelmo_window_probe check FILE.xwd SCALE ECHO [on|off]
 //                                     checks a screenshot of that window: the picture with
-//                                     ECHO on row 5, at SCALE, centred on black
+//                                     ECHO on row 5, at SCALE, centred on black; with the line
+//                                     entry's cursor after ECHO shown (on) or not (off)
 //   kelmo_window_probe watch          prints "ready", then a line for each top-level window
 //                                     that is created, mapped, unmapped or destroyed
 //                                     ("map 0x400002 KELMO"), until it is killed
@@ -23,9 +29,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl/window.h"
+#include "tests/headless/headless.h"
 #include "tests/window/xwd.h"
 
 // Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
@@ -92,7 +98,35 @@ int Run(const std::string& dir, int keys) {
   for (;;) next();  // until the window is closed, or the time is up
 }
 
-int Check(const std::string& file, int scale, const std::string& echo) {
+// Until the window is closed, or a minute has passed.
+[[noreturn]] void WaitForClose(Platform& p) {
+  const double end = p.clock.Model() + 60;
+  for (;;) {
+    p.keyboard.PollKey();
+    if (p.clock.Model() > end) throw ProgramExit{3};
+  }
+}
+
+int Entry(const std::string& dir) {
+  SdlWindow window(WindowOptions{.scale = 1});
+  Platform p(window);
+  DrawPicture(p.video);
+  p.clock.Hold(0.5);
+  std::ofstream(dir + "/ready") << "ready\n";
+  const double start = p.clock.Model();
+  p.video.Locate(kEchoRow, 1);
+  const std::string line = p.keyboard.ReadLine("Name: ", false);
+  std::ofstream(dir + "/line") << line << ' ' << p.clock.Model() - start << '\n';
+  WaitForClose(p);
+}
+
+// The line entry's cursor: the two bottom pixel rows of the cell, in the text colour.
+void DrawCursor(Video& v, int row, int column) {
+  const int x = 8 * (column - 1), y = 16 * row - 2;
+  v.FillBox(x, y, x + 7, y + 1, v.TextColour());
+}
+
+int Check(const std::string& file, int scale, const std::string& echo, const std::string& cursor) {
   const test::Screenshot shot = test::ReadXwd(file);
   const test::Placement at = test::PlaceSurface(shot);
   int faults = 0;
@@ -111,6 +145,7 @@ int Check(const std::string& file, int scale, const std::string& echo) {
   DrawPicture(expected.video);
   expected.video.Locate(kEchoRow, 1);
   expected.video.PrintText(echo, false);
+  if (cursor == "on") DrawCursor(expected.video, kEchoRow, static_cast<int>(echo.size()) + 1);
   const Palette& palette = expected.video.CurrentPalette();
 
   for (int y = 0; y < shot.height; ++y) {
@@ -140,7 +175,8 @@ int Check(const std::string& file, int scale, const std::string& echo) {
     std::fprintf(stderr, "%d faults at scale %d\n", faults, scale);
     return 1;
   }
-  std::printf("scale %d: picture, text and keys as expected\n", scale);
+  std::printf("scale %d: picture, text and keys as expected%s\n", scale,
+              cursor.empty() ? "" : (", the cursor " + cursor).c_str());
   return 0;
 }
 
@@ -295,13 +331,17 @@ int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "run" && argc == 4) return kelmo::Run(argv[2], std::atoi(argv[3]));
-    if (mode == "check" && argc == 5) return kelmo::Check(argv[2], std::atoi(argv[3]), argv[4]);
+    if (mode == "entry" && argc == 3) return kelmo::Entry(argv[2]);
+    if (mode == "check" && (argc == 5 || argc == 6))
+      return kelmo::Check(argv[2], std::atoi(argv[3]), argv[4], argc == 6 ? argv[5] : "");
     if (mode == "watch" && argc == 2) return Watch();
     if (mode == "cursor" && argc == 2) return Pointer();
     if (mode == "icon" && argc == 3) return Icon(std::strtoul(argv[2], nullptr, 0));
-    std::fprintf(stderr,
-                 "usage: kelmo_window_probe run DIR KEYS | check FILE.xwd SCALE ECHO | watch |"
-                 " cursor | icon WINDOW\n");
+    std::fprintf(
+        stderr,
+        "usage: kelmo_window_probe run DIR KEYS | entry DIR | check FILE.xwd SCALE ECHO [on|off]"
+        " | watch |"
+        " cursor | icon WINDOW\n");
     return 2;
   } catch (const kelmo::ProgramExit& e) {
     if (e.status == 3) std::fprintf(stderr, "kelmo_window_probe: the window was not closed\n");

@@ -74,3 +74,22 @@ at() { [ "$(shown "$1" "$2" "$3")" = "$3" ]; }
 expect() {
   within 10 at "$1" "$2" "$3" || fail "row $1, column $2 does not read \"$3\": \"$(shown "$1" "$2" "$3")\""
 }
+
+# Screenshots ($1: what xwd takes, "-id WINDOW" or "-root") until "$probe check" passes on one
+# with the arguments after $2, at most 50 of them $2 seconds apart; prints the check's report
+# (the last failing one, and returns 1, when none passed).
+until_checked() {
+  local source=$1 pause=$2 tries=50
+  shift 2
+  # shellcheck disable=SC2086 # $source is an option and its value
+  until xwd $source -silent >"$work/shot.xwd" 2>/dev/null &&
+        "$probe" check "$work/shot.xwd" "$@" >"$work/check.log" 2>&1; do
+    tries=$((tries - 1))
+    if [ "$tries" -le 0 ]; then
+      cat "$work/check.log"
+      return 1
+    fi
+    sleep "$pause"
+  done
+  cat "$work/check.log"
+}

@@ -60,7 +60,8 @@ TEST(ChangedRects, CoverEveryChangeAndLittleElse) {
   for (const Change& c : changes) {
     Surface now = shown;
     for (auto [x, y] : c.pixels) now[y * kScreenWidth + x] = 15;
-    const std::vector<FrameRect> rects = ChangedRects(now.data(), shown.data(), c.recoloured);
+    const std::vector<FrameRect> rects =
+        ChangedRects(now.data(), shown.data(), c.recoloured, DrawnArea::Whole());
     for (int y = 0; y < kScreenHeight; ++y) {
       for (int x = 0; x < kScreenWidth; ++x) {
         const std::uint8_t n = now[y * kScreenWidth + x];
@@ -83,6 +84,36 @@ TEST(ChangedRects, CoverEveryChangeAndLittleElse) {
           << c.name << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
     }
   }
+}
+
+// A present looks only where the surface was drawn into, and at a recoloured pixel anywhere.
+TEST(ChangedRects, LookOnlyWhereDrawnButRecolouredAnywhere) {
+  const Surface shown = Screen();
+  Surface now = shown;
+  now[200 * kScreenWidth + 300] = 15;  // drawn: a snake step
+  now[201 * kScreenWidth + 300] = 15;
+  DrawnArea drawn;
+  drawn.Mark(300, 200, 300, 201);
+  drawn.Mark(600, 20);  // drawn over in the same colour: nothing to show
+  now[20 * kScreenWidth + 600] = shown[20 * kScreenWidth + 600];
+  struct Case {
+    const char* name;
+    std::uint16_t recoloured;
+    bool snake, box;  // the step redrawn, the red box (colour 4) redrawn
+  };
+  const Case cases[] = {
+      {"the step only", 0, true, false},
+      {"the step and a recoloured box outside the drawn area", 1 << 4, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<FrameRect> rects =
+        ChangedRects(now.data(), shown.data(), c.recoloured, drawn);
+    EXPECT_EQ(Covered(rects, 300, 200) && Covered(rects, 300, 201), c.snake) << c.name;
+    EXPECT_EQ(Covered(rects, 40, 100) && Covered(rects, 199, 179), c.box) << c.name;
+    EXPECT_FALSE(Covered(rects, 600, 20)) << c.name;
+    EXPECT_LE(Area(rects), 8 * 2 + (c.box ? 160 * 80 + 2 * 8 * 80 : 0)) << c.name;
+  }
+  EXPECT_TRUE(ChangedRects(now.data(), shown.data(), 0, DrawnArea{}).empty());
 }
 
 TEST(PlaceFrame, LargestWholeScaleCentred) {
