@@ -12,7 +12,6 @@ import { browserShows, savedGames, titleTexts, upload } from "./page_moves.mjs";
 
 const builds = { a: process.env.KELMO_WEB_ROOT, b: process.env.KELMO_WEB_NEXT };
 let server, browser, page, work, site, expectTexts;
-const failed = [];
 
 // The served directory becomes a copy of `dir`, its files a month old (a browser keeps such a
 // file without asking for a while: a tenth of its age).
@@ -32,7 +31,6 @@ before(async () => {
   page = await browser.newPage();
   ({ expectTexts } = canvasReader(page, work.dir));
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
-  page.on("response", (r) => { if (r.status() >= 400) failed.push(`${r.status()} ${r.url()}`); });
 });
 
 after(async () => {
@@ -53,14 +51,20 @@ const buildOf = () => page.evaluate(() => ({
   program: Module.UTF8ToString(Module._kelmo_build_id()),
 }));
 
-// The page's service worker has taken over, and what its caches of this page hold:
-// { cache name: [file names] }.
+// What the caches of the page hold, { cache name: [file names] }, once a service worker has
+// taken the page over (within 20 s).
 async function kept() {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller)
-      await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r));
-  });
+  const controlled = await page.evaluate(() => Promise.race([
+    new Promise((r) => setTimeout(() => r(false), 20000)),
+    (async () => {
+      if (!navigator.serviceWorker) return false;
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((r) => navigator.serviceWorker.addEventListener("controllerchange", r));
+      return true;
+    })(),
+  ]));
+  assert.ok(controlled, "no service worker took the page over");
   return page.evaluate(async () => {
     const out = {};
     for (const name of await caches.keys()) {
@@ -85,6 +89,11 @@ async function network(on) {
 
 test("the manifest and icons as chromium reads them; nothing the page asks for is missing", async () => {
   await visit();
+  // Whatever the browser asked for (the favicon too, which it asks for by itself) is there.
+  await within(10, () => server.requests.includes("/favicon.ico"));
+  const missing = server.requests.map((p) => (p === "/" ? "index.html" : p.slice(1)))
+    .filter((n) => !readdirSync(site).includes(n));
+  assert.deepEqual(missing, [], "asked for and missing");
   const files = await kept();
   const cdp = await page.createCDPSession();
   const manifest = await cdp.send("Page.getAppManifest");
@@ -127,7 +136,6 @@ test("the manifest and icons as chromium reads them; nothing the page asks for i
     const png = ico.subarray(ico.readUInt32LE(entry + 12), ico.readUInt32LE(entry + 12) + ico.readUInt32LE(entry + 8));
     assert.equal(decodePng(png).width, size);
   }
-  assert.deepEqual(failed, [], "requests that failed");
   // The worker keeps exactly the files of the page's directory, which holds nothing else.
   assert.deepEqual(Object.values(files), [keepable(builds.a)]);
 });
@@ -198,5 +206,31 @@ test("a new build served over an old one: the next visit runs it whole, and keep
     await expectTexts(titleTexts, 20);
   } finally {
     await network(true);
+  }
+});
+
+// A server halfway through its update: the old build's files with the new build's index.html.
+// The worker it has keeps none of them, where a cache of the two would load neither offline.
+test("a worker whose build the server no longer has whole keeps nothing", async () => {
+  put(builds.a);
+  cpSync(join(builds.b, "index.html"), join(site, "index.html"));
+  const context = await browser.createBrowserContext();
+  try {
+    const other = await context.newPage();
+    await other.goto(server.url, { waitUntil: "load" });
+    // Its own registration, or one joined to it: the worker it installed, once that is done.
+    const outcome = await other.evaluate(() => Promise.race([
+      new Promise((r) => setTimeout(() => r("still installing after 20 s"), 20000)),
+      (async () => {
+        const registration = await navigator.serviceWorker.register("sw.js");
+        const worker = registration.installing || registration.waiting || registration.active;
+        const done = () => worker.state === "activated" || worker.state === "redundant";
+        if (!done()) await new Promise((r) => worker.addEventListener("statechange", () => done() && r()));
+        return { worker: worker.state, caches: await caches.keys() };
+      })(),
+    ]));
+    assert.deepEqual(outcome, { worker: "redundant", caches: [] });
+  } finally {
+    await context.close();
   }
 });
