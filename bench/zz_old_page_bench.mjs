@@ -1,0 +1,112 @@
+// The page in headless chromium: the time from navigation to the title screen, the CPU of
+// all the browser's processes while the title screen waits and during a practice level with
+// the snake kept running, the modelled clock against the wall clock there, the snake's speed
+// in pixels a second on the page against the model (the corridor of snake_speed_bench, in
+// build/web/snake/), and the gzip size of kelmo.wasm + kelmo.js.
+//   scripts/web_test_setup.sh; ./web (Ctrl+C once it serves); cmake --build build/test
+//   KELMO_XWD_TEXT=build/test/tests/window/kelmo_xwd_text node bench/web_page_bench.mjs [SECONDS]
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { cpuPercent } from "./browser_cpu.mjs";
+import { launch, scratch, serve, shootCanvas, textAt, textRows, within } from "../tests/web/browser.mjs";
+
+const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web", import.meta.url).pathname;
+const seconds = Number(process.argv[2] ?? 10);
+
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const work = scratch();
+const server = await serve(root);
+const browser = await launch();
+const pid = browser.process().pid;
+const page = await browser.newPage();
+const shot = join(work.dir, "shot.xwd");
+
+// What the headless browser takes of itself, on an empty page.
+await page.goto("about:blank");
+await sleep(2000);
+const blank = await cpuPercent(pid, () => sleep(seconds * 1000));
+console.log(`CPU of the browser's processes, empty page: ${blank.toFixed(2)} % of one core (${seconds} s)`);
+
+const t0 = performance.now();
+await page.goto(server.url, { waitUntil: "load" });
+const title = await within(30, async () => {
+  await shootCanvas(page, shot, "#screen");
+  return textAt(textRows(shot), 29, 19, 34) === "Press a letter to choose an option";
+});
+if (!title) throw new Error("no title screen");
+const toTitle = performance.now() - t0;
+console.log(`navigation to the title screen: ${toTitle.toFixed(0)} ms (read back from screenshots)`);
+
+await sleep(2000);
+const idle = await cpuPercent(pid, () => sleep(seconds * 1000));
+console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
+
+// A practice level; a turn every half second keeps the snake on the move. Once with the
+// game's sound turned off (S, while the snake stands under the start bar), once with it on:
+// a refused turn has its tone, and a running audio context costs the browser's audio threads.
+const turns = ["ArrowLeft", "ArrowUp", "ArrowRight", "ArrowUp"];
+let n = 0;
+async function snakeRunning(soundOff) {
+  await page.keyboard.press("c");
+  await sleep(5000);
+  if (soundOff) await page.keyboard.press("s");
+  return cpuPercent(pid, async () => {
+    const end = performance.now() + seconds * 1000;
+    while (performance.now() < end) {
+      await page.keyboard.press(turns[n++ % turns.length]);
+      await sleep(500);
+    }
+  });
+}
+const quiet = await snakeRunning(true);
+console.log(`CPU of the browser's processes, snake running, the game's sound off: ${quiet.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
+await page.reload({ waitUntil: "load" });
+await page.evaluate(() => window.kelmo.ready);
+await sleep(2000);
+const running = await snakeRunning(false);
+console.log(`CPU of the browser's processes, snake running with its sounds: ${running.toFixed(2)} % of one core (${seconds} s; target under 8 %)`);
+
+// The modelled clock against the wall clock over the window, keys pressed all the while.
+const clocks = async () => ({ model: await page.evaluate(() => window.kelmo.model()), wall: performance.now() / 1000 });
+const first = await clocks();
+const end = performance.now() + seconds * 1000;
+while (performance.now() < end) {
+  await page.keyboard.press(turns[n++ % turns.length]);
+  await sleep(20);
+}
+const last = await clocks();
+const pace = (last.model - first.model) / (last.wall - first.wall);
+console.log(`modelled seconds a wall second during the level: ${pace.toFixed(4)} (over ${(last.wall - first.wall).toFixed(1)} s; target within 2 % of 1)`);
+
+// The snake's speed: the corridor runs of the window's snake_speed_bench, on the page
+// (build/web/snake/), each line printed on the console.
+const lines = [];
+let corridorDone;
+const finished = new Promise((r) => (corridorDone = r));
+page.on("console", (m) => {
+  const t = m.text();
+  if (!t.startsWith("corridor ")) return;
+  if (t === "corridor done") corridorDone();
+  else lines.push(t.split(" "));
+});
+const corridorCpu = await cpuPercent(pid, async () => {
+  await page.goto(server.url + "snake/", { waitUntil: "load" });
+  await Promise.race([finished, sleep(120000)]);
+});
+if (lines.length !== 3) throw new Error("the corridor runs did not all report");
+for (const [, delay, steps, wall, model, predicted, ok] of lines) {
+  const speed = Number(steps) / Number(wall);
+  const off = (100 * (speed - Number(predicted))) / Number(predicted);
+  console.log(`snake on the page, step delay ${delay.padStart(2)}: ${speed.toFixed(1)} px/s (modelled ${(Number(steps) / Number(model)).toFixed(1)}, predicted ${Number(predicted).toFixed(1)}): off by ${off >= 0 ? "+" : ""}${off.toFixed(2)} % (target within 2 %)${ok === "ok" ? "" : "; the snake went astray"}`);
+}
+console.log(`CPU of the browser's processes during the corridor runs: ${corridorCpu.toFixed(2)} % of one core`);
+
+const gz = (name) => gzipSync(readFileSync(join(root, name)), { level: 9 }).length;
+const wasm = gz("kelmo.wasm"), js = gz("kelmo.js");
+console.log(`gzip -9: kelmo.wasm ${wasm} + kelmo.js ${js} = ${wasm + js} bytes`);
+
+await browser.close();
+await server.close();
+work.remove();
