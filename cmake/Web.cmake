@@ -27,7 +27,7 @@ endif()
 # The files of browser/ the compiler takes in; every other one but the templates is copied.
 set(KELMO_PAGE_PRE_JS kelmo.js sound.js storage.js)
 set(KELMO_PAGE_JS_LIBRARY store_rename.js)
-file(GLOB KELMO_PAGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/browser/*)
+file(GLOB KELMO_PAGE_SOURCES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/browser/*)
 foreach(name IN LISTS KELMO_PAGE_PRE_JS KELMO_PAGE_JS_LIBRARY ITEMS main.cpp index.html
              kelmo.webmanifest.in service_worker.js.in)
   list(REMOVE_ITEM KELMO_PAGE_SOURCES ${CMAKE_SOURCE_DIR}/browser/${name})

@@ -1,8 +1,9 @@
 // The page as an app that installs and plays offline, in headless chromium: its manifest and
 // icons as chromium reads them; after one visit, with the network cut off, the page loaded
-// from its service worker's cache, played, its files kept; and a new build served over an old
-// one, which the next visit takes whole. The server answers as a plain static server does
-// (Last-Modified, no Cache-Control), so the browser's own cache is in play as on the web.
+// from its service worker's cache, played, its files kept; a new build served over an old one,
+// which the next visit takes whole; and a server caught halfway through an update, of which
+// nothing is kept. The server answers as a plain static server does (Last-Modified, no
+// Cache-Control), so the browser's own cache is in play as on the web.
 import assert from "node:assert/strict";
 import { cpSync, readdirSync, rmSync, utimesSync } from "node:fs";
 import { join } from "node:path";
@@ -177,17 +178,17 @@ test("a new build served over an old one: the next visit runs it whole, and keep
   const a = await buildOf();
   assert.equal(a.program, a.script);
   put(builds.b, 0);
-  await page.evaluate(() => performance.clearResourceTimings());
   await visit();
   const b = await buildOf();
   assert.notEqual(b.script, a.script, "the old build's script");
   assert.equal(b.program, b.script, "the program of another build than the script");
-  // Every file the visit used is one of the new build's, none of the old's alone.
-  const ofB = new Set(readdirSync(builds.b)), ofAOnly = readdirSync(builds.a).filter((n) => !ofB.has(n));
+  // Every file the visit used is one of the new build's (a name both builds have is of a file
+  // alike in both, but index.html, whose build is its script's, above).
+  const ofB = new Set(readdirSync(builds.b));
   const used = await page.evaluate(() => [location.href, ...performance.getEntriesByType("resource")
     .map((e) => e.name)].filter((u) => u.startsWith(location.origin))
     .map((u) => new URL(u).pathname.slice(1) || "index.html"));
-  for (const name of used) assert.ok(ofB.has(name) && !ofAOnly.includes(name), `${name} is not of the new build`);
+  for (const name of used) assert.ok(ofB.has(name), `${name} is not of the new build`);
   assert.ok(used.some((n) => n.endsWith(".wasm")), `no program among ${used}`);
 
   // The new build's worker takes over with the new build kept whole, the old one's cache gone.
