@@ -55,8 +55,8 @@ add_custom_command(OUTPUT ${KELMO_PAGE_ICON_FILES}
 # One target makes them, which every page waits for.
 add_custom_target(kelmo_page_icon_files DEPENDS ${KELMO_PAGE_ICON_FILES})
 
-# A page: the program `target` (linked from `ARGN`) with the build `build`, made into the
-# directory `dir` of the build directory.
+# A page: the program `target`, of the build named `build`, with the page's scripts, made into
+# the directory `dir` of the build directory.
 function(kelmo_web_page target dir build)
   set(link ${CMAKE_BINARY_DIR}/link/${dir})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js"
@@ -79,7 +79,7 @@ function(kelmo_web_page target dir build)
 set(OUT "@CMAKE_BINARY_DIR@/@dir@")
 set(JS "@link@/kelmo.js")
 set(WASM "@link@/kelmo.wasm")
-set(ICONS "@KELMO_PAGE_ICONS@")
+set(ICONS "@KELMO_PAGE_ICON_FILES@")
 set(SOURCES "@KELMO_PAGE_SOURCES@")
 set(MANIFEST "@CMAKE_SOURCE_DIR@/browser/kelmo.webmanifest.in")
 set(WORKER "@CMAKE_SOURCE_DIR@/browser/service_worker.js.in")

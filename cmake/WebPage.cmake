@@ -3,8 +3,8 @@
 # hash of its contents (kelmo.HASH.js and kelmo.HASH.wasm share one, of both), index.html and
 # the manifest naming them so. The directory is made beside its place and put there whole.
 #   cmake -DINPUTS=FILE -P cmake/WebPage.cmake
-# FILE sets OUT (the page's directory), JS and WASM (the program), ICONS (kelmo_page_icons'
-# directory), SOURCES (the files of browser/ copied as they are), MANIFEST and WORKER (the
+# FILE sets OUT (the page's directory), JS and WASM (the program), ICONS (favicon.ico and
+# icon-N.png, from the smallest N), SOURCES (the files of browser/ copied as they are), MANIFEST and WORKER (the
 # templates of kelmo.webmanifest and sw.js), INDEX (index.html) and BUILD (the build's name).
 include(${INPUTS})
 set(new "${OUT}.new")
@@ -43,18 +43,16 @@ foreach(file IN LISTS SOURCES)
   put_renamed("${name}" "${file}" "${hash}")
 endforeach()
 
-file(COPY_FILE "${ICONS}/favicon.ico" "${new}/favicon.ico")
-file(GLOB icons RELATIVE "${ICONS}" "${ICONS}/icon-*.png")
-set(icon_sizes "")
-foreach(icon IN LISTS icons)
-  string(REGEX REPLACE "^icon-([0-9]+)\\.png$" "\\1" size "${icon}")
-  list(APPEND icon_sizes "${size}")
-endforeach()
-list(SORT icon_sizes COMPARE NATURAL)
 set(manifest_icons "")
-foreach(size IN LISTS icon_sizes)
-  file(SHA256 "${ICONS}/icon-${size}.png" hash)
-  put_renamed("icon-${size}.png" "${ICONS}/icon-${size}.png" "${hash}")
+foreach(icon IN LISTS ICONS)
+  get_filename_component(name "${icon}" NAME)
+  if(name STREQUAL "favicon.ico")
+    file(COPY_FILE "${icon}" "${new}/favicon.ico")
+    continue()
+  endif()
+  string(REGEX REPLACE "^icon-([0-9]+)\\.png$" "\\1" size "${name}")
+  file(SHA256 "${icon}" hash)
+  put_renamed("${name}" "${icon}" "${hash}")
   list(GET renamed -1 to)
   string(APPEND manifest_icons
          "\n    { \"src\": \"${to}\", \"sizes\": \"${size}x${size}\", \"type\": \"image/png\" },")
