@@ -98,13 +98,15 @@ Bytes Ico(const std::vector<std::pair<int, Bytes>>& pictures) {
     PutLe(ico, offset, 4);
     offset += static_cast<std::uint32_t>(png.size());
   }
-  for (const auto& picture : pictures) ico.insert(ico.end(), picture.second.begin(), picture.second.end());
+  for (const auto& picture : pictures)
+    ico.insert(ico.end(), picture.second.begin(), picture.second.end());
   return ico;
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (out) return true;
   std::cerr << "kelmo_page_icons: cannot write " << path.string() << '\n';
