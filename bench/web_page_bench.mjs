@@ -2,16 +2,18 @@
 // all the browser's processes while the title screen waits and during a practice level with
 // the snake kept running, the modelled clock against the wall clock there, the snake's speed
 // in pixels a second on the page against the model (the corridor of snake_speed_bench, in
-// build/web/snake/), and the gzip size of kelmo.wasm + kelmo.js.
+// build/web/snake/), and the gzip size of kelmo.wasm + kelmo.js (named by their hash). The
+// page is build/web/page/, its service worker installed as on a first visit.
 //   scripts/web_test_setup.sh; ./web (Ctrl+C once it serves); cmake --build build/test
 //   KELMO_XWD_TEXT=build/test/tests/window/kelmo_xwd_text node bench/web_page_bench.mjs [SECONDS]
-import { readFileSync } from "node:fs";
+import { readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { cpuPercent } from "./browser_cpu.mjs";
 import { launch, scratch, serve, shootCanvas, textAt, textRows, within } from "../tests/web/browser.mjs";
 
-const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web", import.meta.url).pathname;
+// The build directory, which holds the page (page/) and the corridor's (snake/).
+const root = process.env.KELMO_WEB_BUILD ?? new URL("../build/web", import.meta.url).pathname;
 const seconds = Number(process.argv[2] ?? 10);
 
 
@@ -30,7 +32,7 @@ const blank = await cpuPercent(pid, () => sleep(seconds * 1000));
 console.log(`CPU of the browser's processes, empty page: ${blank.toFixed(2)} % of one core (${seconds} s)`);
 
 const t0 = performance.now();
-await page.goto(server.url, { waitUntil: "load" });
+await page.goto(server.url + "page/", { waitUntil: "load" });
 const title = await within(30, async () => {
   await shootCanvas(page, shot, "#screen");
   return textAt(textRows(shot), 29, 19, 34) === "Press a letter to choose an option";
@@ -103,8 +105,9 @@ for (const [, delay, steps, wall, model, predicted, ok] of lines) {
 }
 console.log(`CPU of the browser's processes during the corridor runs: ${corridorCpu.toFixed(2)} % of one core`);
 
-const gz = (name) => gzipSync(readFileSync(join(root, name)), { level: 9 }).length;
-const wasm = gz("kelmo.wasm"), js = gz("kelmo.js");
+const named = (end) => readdirSync(join(root, "page")).find((n) => /^kelmo\.[0-9a-f]+\./.test(n) && n.endsWith(end));
+const gz = (name) => gzipSync(readFileSync(join(root, "page", named(name))), { level: 9 }).length;
+const wasm = gz(".wasm"), js = gz(".js");
 console.log(`gzip -9: kelmo.wasm ${wasm} + kelmo.js ${js} = ${wasm + js} bytes`);
 
 await browser.close();

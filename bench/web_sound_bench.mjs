@@ -11,7 +11,7 @@
 import { launch, serve, within } from "../tests/web/browser.mjs";
 import { cpuPercent } from "./browser_cpu.mjs";
 
-const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web", import.meta.url).pathname;
+const root = process.env.KELMO_WEB_ROOT ?? new URL("../build/web/page", import.meta.url).pathname;
 const blocks = process.argv.slice(2).map(Number);
 if (!blocks.length) blocks.push(0, 200, 600);
 

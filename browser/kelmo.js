@@ -10,6 +10,8 @@
 //   kelmo.message()  the lines under the link row, one a line ('' when none)
 //   kelmo.model()    the program's modelled clock, in seconds
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
+//   kelmo.build      the build this script is of (its program says its own:
+//                    UTF8ToString(Module._kelmo_build_id()))
 //   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
 //                    program's turns given to the browser, the rectangles drawn, the pixels in
 //                    them, the audio blocks that held sound)
@@ -265,6 +267,12 @@
   }
 
   Module.preRun = (Module.preRun || []).concat([setUp]);
+  // The program is named as this script is, kelmo.HASH.wasm beside kelmo.HASH.js, so that the
+  // two always come from one build.
+  var script = document.currentScript ? document.currentScript.src : '';
+  Module.locateFile = function (path, dir) {
+    return /\.wasm$/.test(path) && /\.js$/.test(script) ? script.replace(/\.js$/, '.wasm') : dir + path;
+  };
   Module.print = function (t) { console.log(t); };
   Module.printErr = function (t) { console.error(t); };
   // A program that stops on an error says so under the canvas.

@@ -34,6 +34,9 @@ std::string recordingSoFar;
 
 extern "C" {
 
+// The build this program is of, as the page's script says its own (kelmo.build).
+EMSCRIPTEN_KEEPALIVE const char* kelmo_build_id() { return KELMO_BUILD_ID; }
+
 // The recording of the game so far, for the page's download link.
 EMSCRIPTEN_KEEPALIVE const char* kelmo_recording_data() { return recordingSoFar.data(); }
 EMSCRIPTEN_KEEPALIVE int kelmo_recording_size() { return static_cast<int>(recordingSoFar.size()); }

@@ -22,12 +22,20 @@ const kTypes = {
   ".ico": "image/x-icon",
   ".json": "application/json",
   ".data": "application/octet-stream",
+  ".webmanifest": "application/manifest+json",
 };
 
-// Serves `root` on a free port of 127.0.0.1; resolves to { url, close }.
-export function serve(root) {
+// Serves `root` on a free port of 127.0.0.1; resolves to { url, close, requests } (the path of
+// every request, in order). Each file is sent as no-store; with `validators` as a plain static
+// server sends it instead (python's http.server, most others): Last-Modified and no
+// Cache-Control, answering a request that has it with 304, so that the browser's own cache
+// keeps what it likes, as it does on the web. `port`: that one (a server stopped and started
+// again for the same origin).
+export function serve(root, { validators = false, port = 0 } = {}) {
+  const requests = [];
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    requests.push(path);
     let file = normalize(join(root, path));
     if (file !== root && !file.startsWith(root.endsWith(sep) ? root : root + sep)) {
       res.writeHead(403).end();
@@ -38,17 +46,29 @@ export function serve(root) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, {
-      "Content-Type": kTypes[extname(file)] ?? "application/octet-stream",
-      "Cache-Control": "no-store",
-    });
+    const type = { "Content-Type": kTypes[extname(file)] ?? "application/octet-stream" };
+    if (validators) {
+      const modified = new Date(Math.floor(statSync(file).mtimeMs / 1000) * 1000);
+      const since = Date.parse(req.headers["if-modified-since"] ?? "");
+      if (since >= modified.getTime()) {
+        res.writeHead(304).end();
+        return;
+      }
+      res.writeHead(200, { ...type, "Last-Modified": modified.toUTCString() });
+    } else {
+      res.writeHead(200, { ...type, "Cache-Control": "no-store" });
+    }
     createReadStream(file).pipe(res);
   });
   return new Promise((resolve) => {
-    server.listen(0, "127.0.0.1", () => {
+    server.listen(port, "127.0.0.1", () => {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise((done) => server.close(done)),
+        requests,
+        close: () => new Promise((done) => {
+          server.close(done);
+          server.closeAllConnections();
+        }),
       });
     });
   });

@@ -24,7 +24,7 @@ chromium=${KELMO_CHROMIUM:-$(command -v chromium || command -v chromium-browser)
 [ -d "$root/node_modules/puppeteer-core" ] || skip "puppeteer-core is not installed (scripts/web_test_setup.sh)"
 for setting in "$@"; do
   case $setting in
-    KELMO_WEB_ROOT=*) [ -f "${setting#*=}/kelmo.js" ] || skip "no page in ${setting#*=} (./web builds it)" ;;
+    KELMO_WEB_ROOT=*|KELMO_WEB_NEXT=*) [ -f "${setting#*=}/sw.js" ] || skip "no page in ${setting#*=} (./web builds it)" ;;
   esac
   export "${setting?}"
 done
