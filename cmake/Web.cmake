@@ -7,7 +7,7 @@ target_link_libraries(kelmo_page PRIVATE kelmo_shell kelmo_store kelmo_web kelmo
 set_target_properties(kelmo_page PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js")
 set(KELMO_WEB_EXPORTS
     _main _kelmo_key _kelmo_release_keys _kelmo_model _kelmo_sample_rate _kelmo_sound_on
-    _kelmo_render
+    _kelmo_render _kelmo_hold _kelmo_letter_at _kelmo_in_line_entry
     _kelmo_recording_data _kelmo_recording_size _kelmo_check_upload _malloc _free)
 list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
 target_link_options(kelmo_page PRIVATE
@@ -19,15 +19,16 @@ target_link_options(kelmo_page PRIVATE
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/touch.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/browser/store_rename.js")
 set_property(TARGET kelmo_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js
-             ${CMAKE_SOURCE_DIR}/browser/sound.js ${CMAKE_SOURCE_DIR}/browser/storage.js
+             ${CMAKE_SOURCE_DIR}/browser/touch.js ${CMAKE_SOURCE_DIR}/browser/sound.js ${CMAKE_SOURCE_DIR}/browser/storage.js
              ${CMAKE_SOURCE_DIR}/browser/store_rename.js)
 add_custom_command(TARGET kelmo_page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
-          ${CMAKE_BINARY_DIR}/index.html)
+          ${CMAKE_SOURCE_DIR}/browser/page.css ${CMAKE_BINARY_DIR})
 
 # The snake's speed benchmark on the page: the same page with the corridor runs as its program,
 # in snake/ of the build directory (bench/web_page_bench.mjs loads it).
@@ -48,11 +49,13 @@ target_link_options(kelmo_web_snake_speed PRIVATE
   "-sEXPORTED_FUNCTIONS=[${KELMO_WEB_BENCH_EXPORT_LIST}]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,UTF8ToString]"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/touch.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js")
 set_property(TARGET kelmo_web_snake_speed APPEND PROPERTY LINK_DEPENDS
-             ${CMAKE_SOURCE_DIR}/browser/kelmo.js ${CMAKE_SOURCE_DIR}/browser/sound.js
+             ${CMAKE_SOURCE_DIR}/browser/kelmo.js ${CMAKE_SOURCE_DIR}/browser/touch.js
+             ${CMAKE_SOURCE_DIR}/browser/sound.js
              ${CMAKE_SOURCE_DIR}/browser/storage.js)
 add_custom_command(TARGET kelmo_web_snake_speed POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
-          ${CMAKE_BINARY_DIR}/snake/index.html)
+          ${CMAKE_SOURCE_DIR}/browser/page.css ${CMAKE_BINARY_DIR}/snake)
