@@ -147,7 +147,7 @@
     body.classList.toggle('portrait', h > w);
     if (touch) {
       var pad = el('pad'), keys = el('keys'), gap = 8;
-      if (h > w) h -= Math.max(pad.offsetHeight, keys.offsetHeight) + gap + el('side').offsetHeight;
+      if (h > w) h -= Math.max(pad.offsetHeight, keys.offsetHeight) + 2 * gap + el('side').offsetHeight;
       else w -= pad.offsetWidth + keys.offsetWidth + 2 * gap;
     }
     var fit = Math.min(w * dpr / W, h * dpr / H), whole = Math.floor(fit);
@@ -210,7 +210,7 @@
   var kLeaveKey = 'F6';
   function toLinks() {
     var side = el('side');
-    var first = side.classList.contains('over') ? el('menu') : el('fullscreen');
+    var first = el('fullscreen').getClientRects().length ? el('fullscreen') : el('menu');
     first.focus();
   }
   function keyDown(e) {

@@ -18,8 +18,7 @@
   function showControls() {
     if (touching()) return;
     document.body.classList.add('touch');
-    el('hint').textContent = 'Swipe on the game or use the arrows to steer; tap a red letter ' +
-        'or a key to choose.';
+    el('hint').textContent = 'Swipe or the arrows steer; tap a red letter or a key to choose.';
     window.dispatchEvent(new Event('resize'));
   }
 
@@ -66,6 +65,8 @@
     var from = null, swiped = false;
     canvas.addEventListener('pointerdown', function (e) {
       if (e.pointerType === 'mouse') return;
+      // No mouse events after it: their focus on the canvas would take the text field's.
+      e.preventDefault();
       showControls();
       from = { x: e.clientX, y: e.clientY };
       swiped = false;
