@@ -47,12 +47,12 @@ console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixe
 // The same wait on a phone (touch emulated, 390x844 at 3 device pixels a CSS pixel): the touch
 // controls shown around the canvas, the picture at a scale that is no whole number.
 {
+  await page.goto("about:blank");
   const phone = await browser.newPage();
   await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
   await phone.goto(server.url, { waitUntil: "load" });
   await phone.evaluate(() => window.kelmo.ready);
   if (!(await phone.evaluate(() => window.kelmo.touch()))) throw new Error("no touch controls on the phone");
-  await page.goto("about:blank");
   await sleep(4000);
   const touchIdle = await cpuPercent(pid, () => sleep(seconds * 1000));
   console.log(`CPU of the browser's processes, title screen waiting on a phone with the touch controls: ${touchIdle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
