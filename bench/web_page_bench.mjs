@@ -57,6 +57,8 @@ console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixe
   const touchIdle = await cpuPercent(pid, () => sleep(seconds * 1000));
   console.log(`CPU of the browser's processes, title screen waiting on a phone with the touch controls: ${touchIdle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
   await phone.close();
+  // In front again: a page out of sight holds its program.
+  await page.bringToFront();
   await page.goto(server.url, { waitUntil: "load" });
   await page.evaluate(() => window.kelmo.ready);
   await sleep(2000);
