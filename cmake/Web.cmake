@@ -23,6 +23,9 @@ target_link_options(kelmo_page PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/browser/store_rename.js")
+# The page's stylesheet and HTML are copied after the link: a change to them relinks.
+set_property(TARGET kelmo_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/page.css
+             ${CMAKE_SOURCE_DIR}/browser/index.html)
 set_property(TARGET kelmo_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js
              ${CMAKE_SOURCE_DIR}/browser/touch.js ${CMAKE_SOURCE_DIR}/browser/sound.js ${CMAKE_SOURCE_DIR}/browser/storage.js
              ${CMAKE_SOURCE_DIR}/browser/store_rename.js)

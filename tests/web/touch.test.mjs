@@ -95,6 +95,13 @@ for (const [what, width, height] of phones) {
       assert.deepEqual(page_, { scroll: [width, height], touchAction: "none", overscroll: "none",
                                 select: "none", rendering: page_.rendering });
       assert.match(page_.rendering, /^(pixelated|crisp-edges)$/);
+      // The links under the menu button, opened and closed again by a tap on one of them.
+      const links = () => page.$eval("#fullscreen", (e) => e.getClientRects().length > 0);
+      assert.equal(await links(), false, "the links show before the menu is opened");
+      await page.tap("#menu");
+      assert.equal(await links(), true, "the menu does not open");
+      await page.tap("#get-recording");
+      assert.ok(await within(5, async () => !(await links())), "the menu stays open");
     } finally {
       await context.close();
     }
