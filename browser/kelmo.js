@@ -52,6 +52,7 @@
     if (lines[topic].textContent === text) return;
     lines[topic].textContent = text;
     lines[topic].hidden = !text;
+    el('side').classList.toggle('said', kelmo.message() !== '');
   };
   kelmo.message = function () {
     return Object.keys(lines).map(function (t) { return lines[t].textContent; })

@@ -69,11 +69,15 @@ for (const [what, width, height] of phones) {
     try {
       assert.ok(await page.evaluate(() => window.kelmo.touch()), "no touch controls");
       const canvas = await boxOf(page, "#screen");
+      // A line said beside the game (as the refused lasting storage is) stays off the canvas
+      // and the keys.
+      await page.evaluate(() => window.kelmo.say("test", "A line the page says, as long as its longest: the browser may delete the saved games and the Top Ten when it runs short of space, and so on, beside the game."));
       for (const selector of ["#pad", "#keys", "#side"]) {
         const box = await boxOf(page, selector);
         assert.ok(box.width > 0 && box.height > 0, `${selector} does not show`);
         assert.ok(!overlap(canvas, box), `${selector} over the canvas: ${JSON.stringify([box, canvas])}`);
       }
+      assert.ok(!overlap(await boxOf(page, "#side"), await boxOf(page, "#keys")), "the side over the keys");
       for (const selector of ["#pad button", "#keys button"]) {
         const names = await page.$$eval(selector, (all) => all.map((b) => b.getAttribute("aria-label")));
         assert.ok(names.every((n) => n), `${selector} without a name`);
