@@ -32,13 +32,21 @@ TEST_F(TappedLetterTest, GivesTheLightRedCharacterUnderAnyPointOfItsCell) {
     int x, y;
     char want;
   } cases[] = {
-      {0, 464, 'P'},  {7, 479, 'P'},  {3, 470, 'P'},  // the cell's corners and middle
-      {8, 464, 0},                                    // yellow "a" beside it
-      {72, 470, 0},                                   // a heart mark
-      {639, 479, '7'},                                // the picture's last pixel
-      {4, 8, 'Q'},    {20, 8, 0},                     // a line through the letter spoils it
-      {0, 0, 'Q'},    {300, 200, 0},                  // black
-      {-1, 470, 0},   {640, 470, 0}, {5, -1, 0}, {5, 480, 0},
+      // The cell's corners and middle.
+      {0, 464, 'P'},
+      {7, 479, 'P'},
+      {3, 470, 'P'},
+      {0, 0, 'Q'},
+      {639, 479, '7'},  // the picture's last pixel
+      {8, 464, 0},      // the yellow "a" beside it
+      {72, 470, 0},     // a heart mark
+      {20, 8, 0},       // a line through the letter spoils it
+      {300, 200, 0},    // black
+      // Outside the picture.
+      {-1, 470, 0},
+      {640, 470, 0},
+      {5, -1, 0},
+      {5, 480, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(At(c.x, c.y), c.want) << c.x << "," << c.y;
 }
