@@ -1,7 +1,7 @@
 // The game's page in headless chromium, played with real key presses and read back from
 // screenshots of its canvas: the title screen, a practice level, a turn of the snake, the
 // pause; the files kept in the browser's storage across reloads, uploaded and downloaded
-// through the link row; and a recording made on the page played again by the program.
+// through the links; and a recording made on the page played again by the program.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";

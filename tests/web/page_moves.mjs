@@ -1,6 +1,6 @@
 // What the tests of the game's page do on it alike: the title screen as it shows, the top ten
 // erased from it, a saved-games file and the saved-games browser showing its games, and a
-// file uploaded through the link row.
+// file uploaded through the links.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 
