@@ -1,5 +1,6 @@
 // The page in headless chromium: the time from navigation to the title screen, the CPU of
-// all the browser's processes while the title screen waits and during a practice level with
+// all the browser's processes while the title screen waits (also on a phone, with the touch
+// controls shown) and during a practice level with
 // the snake kept running, the modelled clock against the wall clock there, the snake's speed
 // in pixels a second on the page against the model (the corridor of snake_speed_bench, in
 // build/web/snake/), and the gzip size of kelmo.wasm + kelmo.js (named by their hash). The
@@ -44,6 +45,26 @@ console.log(`navigation to the title screen: ${toTitle.toFixed(0)} ms (read back
 await sleep(2000);
 const idle = await cpuPercent(pid, () => sleep(seconds * 1000));
 console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
+
+// The same wait on a phone (touch emulated, 390x844 at 3 device pixels a CSS pixel): the touch
+// controls shown around the canvas, the picture at a scale that is no whole number.
+{
+  await page.goto("about:blank");
+  const phone = await browser.newPage();
+  await phone.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await phone.goto(server.url, { waitUntil: "load" });
+  await phone.evaluate(() => window.kelmo.ready);
+  if (!(await phone.evaluate(() => window.kelmo.touch()))) throw new Error("no touch controls on the phone");
+  await sleep(4000);
+  const touchIdle = await cpuPercent(pid, () => sleep(seconds * 1000));
+  console.log(`CPU of the browser's processes, title screen waiting on a phone with the touch controls: ${touchIdle.toFixed(2)} % of one core (${seconds} s; target under 3 %)`);
+  await phone.close();
+  // In front again: a page out of sight holds its program.
+  await page.bringToFront();
+  await page.goto(server.url, { waitUntil: "load" });
+  await page.evaluate(() => window.kelmo.ready);
+  await sleep(2000);
+}
 
 // A practice level; a turn every half second keeps the snake on the move. Once with the
 // game's sound turned off (S, while the snake stands under the start bar), once with it on:

@@ -1,14 +1,17 @@
-// The page's script, put before the compiler's loader in kelmo.js: the canvas, the keys and
-// the link row. The sound is browser/sound.js, the files in the browser's storage
-// browser/storage.js; both come after this file and add to window.kelmo.
+// The page's script, put before the compiler's loader in kelmo.js: the canvas, the keys, the
+// links and a page out of sight. The sound is browser/sound.js, the files in the browser's
+// storage browser/storage.js, the touch controls browser/touch.js; they come after this file
+// and add to window.kelmo.
 //
 // Hooks for tests (window.kelmo; notes, listen and heard are browser/sound.js's):
 //   kelmo.ready      a promise, resolved once the files are loaded and the game starts (the
 //                    title screen is drawn soon after: kelmo.stats.draws > 0)
 //   kelmo.screen()   the picture last drawn, as 640x480 colour numbers (a Uint8Array, rows)
 //   kelmo.recording() the recording of the game so far (a string)
-//   kelmo.message()  the lines under the link row, one a line ('' when none)
-//   kelmo.model()    the program's modelled clock, in seconds
+//   kelmo.message()  the lines under the links, one a line ('' when none)
+//   kelmo.model()    the program's modelled clock, in seconds (it stands while the page is
+//                    out of sight)
+//   kelmo.inLineEntry() whether the game's line entry waits for typed text
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
 //   kelmo.build      the build this script is of (its program says its own:
 //                    UTF8ToString(Module._kelmo_build_id()))
@@ -38,9 +41,8 @@
   var dataDir = '/kelmo';
 
   function el(id) { return document.getElementById(id); }
-  // The lines under the link row, one for each topic, in the order they first came; a topic's
-  // line is replaced by its next one, and taken away by an empty one. The canvas makes room
-  // for them.
+  // The lines under the links, one for each topic, in the order they first came; a topic's
+  // line is replaced by its next one, and taken away by an empty one.
   var lines = {};
   kelmo.say = function (topic, text) {
     var box = el('message');
@@ -52,7 +54,7 @@
     if (lines[topic].textContent === text) return;
     lines[topic].textContent = text;
     lines[topic].hidden = !text;
-    rescale();
+    el('side').classList.toggle('said', kelmo.message() !== '');
   };
   kelmo.message = function () {
     return Object.keys(lines).map(function (t) { return lines[t].textContent; })
@@ -61,6 +63,9 @@
   function say(text) { kelmo.say('page', text); }
   kelmo.screen = function () { return colours.slice(); };
   kelmo.model = function () { return Module._kelmo_model(); };
+  kelmo.inLineEntry = function () { return Module._kelmo_in_line_entry() === 1; };
+  // The game's line entry began (true) or ended; browser/touch.js offers a text field then.
+  kelmo.lineEntry = function () {};
   function recordingBytes() {
     var p = Module._kelmo_recording_data(), n = Module._kelmo_recording_size();
     return HEAPU8.slice(p, p + n);
@@ -97,11 +102,30 @@
     ctx.putImageData(image, 0, 0, x, y, w, h);
   };
 
+  // Out of sight, the program sleeps on until the page is shown again: no time passes for it
+  // meanwhile (the back end's clock is held too), so a level is not lost unseen.
+  var held = false, heldWake = null;
+  function hold(hidden) {
+    if (hidden === held) return;
+    held = hidden;
+    if (hidden) releaseKeys();
+    Module._kelmo_hold(hidden ? 1 : 0);
+    if (!hidden && heldWake) {
+      var w = heldWake;
+      heldWake = null;
+      setTimeout(w, 0);
+    }
+  }
+
   kelmo.sleep = function (ms, wakeUp) {
     kelmo.stats.sleeps++;
     var done = false;
     function end() {
       if (done) return;
+      if (held) {
+        heldWake = end;
+        return;
+      }
       done = true;
       wake = null;
       clearTimeout(timer);
@@ -113,16 +137,30 @@
     wake = function () { setTimeout(end, 0); };
   };
 
-  // The largest whole number of device pixels per game pixel that fits.
+  // The largest whole number of device pixels per game pixel that fits the window, less the
+  // touch controls beside or under it. A touch screen takes the largest fit instead when a
+  // whole number leaves a fifth of the room unused, and a window smaller than the picture
+  // shows it scaled down: the pixels stay sharp, if not all the same size.
+  var kWholeEnough = 0.8;
   function rescale() {
     if (!canvas) return;
     var dpr = window.devicePixelRatio || 1;
-    var full = document.fullscreenElement != null;
-    var row = el('links');
-    var room = window.innerHeight - (full || !row ? 0 : row.offsetHeight + 8);
-    var scale = Math.max(1, Math.floor(Math.min(window.innerWidth * dpr / W, room * dpr / H)));
-    canvas.style.width = (W * scale / dpr) + 'px';
+    var body = document.body, touch = body.classList.contains('touch');
+    var w = window.innerWidth, h = window.innerHeight;
+    body.classList.toggle('portrait', h > w);
+    if (touch) {
+      var pad = el('pad'), keys = el('keys'), gap = 8;
+      if (h > w) h -= Math.max(pad.offsetHeight, keys.offsetHeight) + 2 * gap + el('side').offsetHeight;
+      else w -= pad.offsetWidth + keys.offsetWidth + 2 * gap;
+    }
+    var fit = Math.min(w * dpr / W, h * dpr / H), whole = Math.floor(fit);
+    var scale = whole >= 1 && (!touch || whole >= kWholeEnough * fit) ? whole : fit;
+    var cssWidth = W * scale / dpr;
+    canvas.style.width = cssWidth + 'px';
     canvas.style.height = (H * scale / dpr) + 'px';
+    // The links beside the picture when they fit there, else folded over its corner.
+    var side = el('side');
+    side.classList.toggle('over', !touch && side.offsetWidth > (window.innerWidth - cssWidth) / 2);
   }
 
   // A change of the device pixels per CSS pixel alone (another monitor) fires no resize.
@@ -154,8 +192,29 @@
   }
   // Held keys stop repeating, as in the window: their key-up may go elsewhere.
   function releaseKeys() {
+    if (!Module._kelmo_release_keys) return;
     Module._kelmo_release_keys();
     if (wake) wake();
+  }
+  // A key pressed (down) or let go on the page's own controls (browser/touch.js).
+  kelmo.press = function (code, name, down, shift) {
+    if (!Module._kelmo_key) return;
+    if (down) {
+      kelmo.startSound();
+      kelmo.files.pressed();
+    }
+    var c = cstr(code), k = cstr(name);
+    Module._kelmo_key(c, k, shift ? 1 : 0, down ? 1 : 0);
+    Module._free(c);
+    Module._free(k);
+    if (wake) wake();
+  };
+  // The key to go from the game to the links and back: the game has no use for it.
+  var kLeaveKey = 'F6';
+  function toLinks() {
+    var side = el('side');
+    var first = el('fullscreen').getClientRects().length ? el('fullscreen') : el('menu');
+    first.focus();
   }
   function keyDown(e) {
     kelmo.startSound();
@@ -164,6 +223,11 @@
       if (e.repeat) return;
       releaseKeys();
       toggleFullScreen();
+      return;
+    }
+    if (e.code === kLeaveKey) {
+      e.preventDefault();
+      if (!e.repeat) toLinks();
       return;
     }
     // The browser's own shortcuts stay out of the game; those with Ctrl or the system key
@@ -229,20 +293,36 @@
     image = ctx.createImageData(W, H);
     canvas.focus();
     canvas.addEventListener('keydown', keyDown);
-    canvas.addEventListener('keyup', function (e) { e.preventDefault(); key(e, false); });
+    canvas.addEventListener('keyup', function (e) {
+      e.preventDefault();
+      if (e.code !== kLeaveKey) key(e, false);
+    });
+    // From anywhere else on the page the same key comes back to the game.
+    document.addEventListener('keydown', function (e) {
+      if (e.code !== kLeaveKey || e.target === canvas) return;
+      e.preventDefault();
+      canvas.focus();
+    });
     canvas.addEventListener('blur', releaseKeys);
     window.addEventListener('blur', releaseKeys);
     canvas.addEventListener('mousedown', function () { kelmo.startSound(); canvas.focus(); });
     // A click on the black around the canvas keeps the keys on it, as a click in the window;
-    // the link row gives them back itself after its click.
+    // the links give them back themselves after their click.
     document.addEventListener('mousedown', function (e) {
-      if (e.target === canvas || (e.target.closest && e.target.closest('#links'))) return;
+      if (e.target === canvas || (e.target.closest && e.target.closest('button, input'))) return;
       e.preventDefault();
       canvas.focus();
     });
     window.addEventListener('resize', rescale);
     watchPixelRatio();
     document.addEventListener('fullscreenchange', function () { rescale(); canvas.focus(); });
+    el('menu').addEventListener('click', function () {
+      var open = el('side').classList.toggle('open');
+      el('menu').setAttribute('aria-expanded', open ? 'true' : 'false');
+    });
+    document.addEventListener('visibilitychange', function () { hold(document.hidden); });
+    document.addEventListener('freeze', function () { hold(true); });
+    document.addEventListener('resume', function () { hold(document.hidden); });
     el('fullscreen').addEventListener('click', function (e) { e.preventDefault(); toggleFullScreen(); });
     el('get-games').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolva.fil'); });
     el('get-top').addEventListener('click', function (e) { e.preventDefault(); downloadFile('tolvatt.dat'); });
@@ -262,7 +342,12 @@
     // browser lets it finish.
     window.addEventListener('pagehide', function () { kelmo.files.sync(); });
     // Back to the game after a link, so that the keys go on reaching it.
-    el('links').addEventListener('click', function () { setTimeout(function () { canvas.focus(); }, 0); });
+    el('links').addEventListener('click', function () {
+      el('side').classList.remove('open');
+      el('menu').setAttribute('aria-expanded', 'false');
+      setTimeout(function () { canvas.focus(); }, 0);
+    });
+    if (kelmo.touchSetUp) kelmo.touchSetUp(canvas);
     rescale();
   }
 
@@ -275,7 +360,7 @@
   };
   Module.print = function (t) { console.log(t); };
   Module.printErr = function (t) { console.error(t); };
-  // A program that stops on an error says so under the canvas.
+  // A program that stops on an error says so beside the canvas.
   window.addEventListener('error', function (e) { say('KELMO stopped: ' + e.message); });
   Module.onAbort = function (what) { say('KELMO stopped: ' + what); };
   kelmo.end = function (status, failure) {

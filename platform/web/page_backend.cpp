@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "platform/host/frame_step.h"
+#include "platform/host/held_clock.h"
 #include "platform/host/key_repeat.h"
 #include "platform/host/key_table.h"
 #include "platform/host/square_wave.h"
+#include "platform/host/tapped_letter.h"
 #include "platform/host/wall_pace.h"
 #include "platform/platform.h"
 
@@ -33,6 +35,7 @@ EM_JS(void, kelmo_js_sound, (const float* samples, int count), {
   window.kelmo.sound(samples ? HEAPF32.slice(samples >> 2, (samples >> 2) + count) : null);
 });
 EM_JS(void, kelmo_js_sync, (), { window.kelmo.sync(); });
+EM_JS(void, kelmo_js_line_entry, (int waiting), { window.kelmo.lineEntry(waiting != 0); });
 
 namespace kelmo {
 
@@ -57,7 +60,8 @@ WebBackend::Impl* current = nullptr;
 }  // namespace
 
 struct WebBackend::Impl {
-  double Wall() const { return emscripten_get_now() / 1000 - start; }
+  double Now() const { return emscripten_get_now() / 1000 - start; }
+  double Wall() const { return held.Read(Now()); }
   void Pump(Platform& p);
   void Present(Platform& p);
   bool Due(const Platform& p) const {
@@ -67,6 +71,7 @@ struct WebBackend::Impl {
   void Sleep(double seconds);
 
   double start = 0;
+  HeldClock held;  // while the page is out of sight
   WallPace pace;
   // The program's clock as Advance last had it, and the end of its idle wait then: asleep in
   // that wait, its clock follows the wall clock.
@@ -85,6 +90,8 @@ struct WebBackend::Impl {
   bool soundOn = false;
   bool renderAhead = false;  // the page plays what it is handed; else it pulls kelmo_render
   std::vector<float> ahead;
+
+  bool lineEntry = false;
 
   std::string filesDir;
   std::vector<std::string> fileNames;
@@ -202,6 +209,10 @@ double WebBackend::Advance(double model, Platform& p) {
     Impl& w_;
     Platform& p_;
   } host(*impl_, p);
+  if (p.keyboard.InLineEntry() != impl_->lineEntry) {
+    impl_->lineEntry = p.keyboard.InLineEntry();
+    kelmo_js_line_entry(impl_->lineEntry ? 1 : 0);
+  }
   impl_->model = model;
   impl_->idleUntil = p.clock.IdleUntil();
   impl_->model = impl_->pace.Advance(model, host);
@@ -245,6 +256,26 @@ EMSCRIPTEN_KEEPALIVE void kelmo_key(const char* code, const char* key, int mods,
 EMSCRIPTEN_KEEPALIVE void kelmo_release_keys() {
   if (kelmo::current)
     kelmo::current->keys.push_back({kelmo::KeyEvent::Kind::kReleaseAll, "", "", 0});
+}
+
+// The page went out of sight (1) or came back (0): no time passes for the program meanwhile.
+EMSCRIPTEN_KEEPALIVE void kelmo_hold(int hidden) {
+  if (!kelmo::current) return;
+  kelmo::WebBackend::Impl& w = *kelmo::current;
+  if (hidden)
+    w.held.Hold(w.Now());
+  else
+    w.held.Release(w.Now());
+}
+
+// The key letter drawn at picture point (x, y) of what the page shows, or 0.
+EMSCRIPTEN_KEEPALIVE int kelmo_letter_at(int x, int y) {
+  return kelmo::current ? kelmo::TappedLetter(kelmo::current->shown.data(), x, y) : 0;
+}
+
+// Whether the game's line entry waits for typed text.
+EMSCRIPTEN_KEEPALIVE int kelmo_in_line_entry() {
+  return kelmo::current && kelmo::current->lineEntry ? 1 : 0;
 }
 
 // The program's modelled clock, for the page's benchmark.

@@ -249,6 +249,40 @@ export function canvasReader(page, dir, selector = "#screen") {
   return { shoot, expectTexts };
 }
 
+// The same reader over the picture the page was given (kelmo.screen(), colour numbers), for a
+// canvas shown at a scale that is no whole number: each colour number a colour of its own.
+export function surfaceReader(page, dir) {
+  let shots = 0;
+  async function shoot() {
+    const file = join(dir, `surface${++shots % 2}.xwd`);
+    const colours = await page.evaluate(() => Array.from(window.kelmo.screen()));
+    const pixels = Uint32Array.from(colours, (c) => c * 0x111111);
+    writeFileSync(file, encodeXwd({ width: 640, height: 480, pixels }));
+    return { file, rows: textRows(file), colours };
+  }
+  async function expectTexts(texts, seconds = 10) {
+    let shot;
+    const ok = await within(seconds, async () => {
+      shot = await shoot();
+      return texts.every(([r, c, t]) => textAt(shot.rows, r, c, t.length) === t);
+    });
+    if (!ok) {
+      for (const [r, c, t] of texts)
+        assert.equal(textAt(shot.rows, r, c, t.length), t, `row ${r}, column ${c}`);
+    }
+    return shot;
+  }
+  return { shoot, expectTexts };
+}
+
+// A click on the page's link `id`, opened from under the menu button first where there was no
+// room for the links beside the canvas.
+export async function clickLink(page, id) {
+  const shown = await page.$eval(`#${id}`, (e) => e.getClientRects().length > 0);
+  if (!shown) await page.click("#menu");
+  await page.click(`#${id}`);
+}
+
 // A private scratch directory, removed by the returned function.
 export function scratch() {
   const dir = mkdtempSync(join(tmpdir(), "kelmo-web-"));

@@ -10,7 +10,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { canvasReader, launch, pixelCounts, scratch, serve, textAt, within }
+import { canvasReader, clickLink, launch, pixelCounts, scratch, serve, textAt, within }
   from "./browser.mjs";
 
 const yellow = "ffff55", black = "000000", lightRed = "ff5555";
@@ -108,7 +108,7 @@ const scan = (n) => `\x00${String.fromCharCode(n)}`;
 
 // [what, key event, the text the game is given: what a PC keyboard types, as in the window]
 const keyTable = [
-  ...[1, 2, 3, 4, 5, 6, 7, 8, 9, 10].map((n) => [`F${n}`, F(n), scan(58 + n)]),
+  ...[1, 2, 3, 4, 5, 7, 8, 9, 10].map((n) => [`F${n}`, F(n), scan(58 + n)]),  // F6 is the page's
   ["F12", F(12), scan(134)],
   ["Up", ["ArrowUp", "ArrowUp", 38], scan(72)],
   ["Down with Shift", ["ArrowDown", "ArrowDown", 40, kShift], scan(80)],
@@ -193,7 +193,7 @@ test("the browser's shortcuts stay off while the canvas has the focus", async ()
     [["PageDown", "PageDown", 34], true],
     [["Space", " ", 32], true],
     [["Home", "Home", 36], true],
-    ...[1, 3, 5, 6, 7, 10, 12].map((n) => [F(n), true]),  // help, find, reload, address bar...
+    ...[1, 3, 5, 7, 10, 12].map((n) => [F(n), true]),  // help, find, reload, caret browsing...
     [["Digit1", "1", 49, kCtrl], false],         // Ctrl's keys stay the browser's
   ];
   for (const [[code, key, vk, modifiers = 0]] of cases) await press(code, key, vk, { modifiers });
@@ -303,9 +303,12 @@ test("a held key stops when the focus goes and is not held when it comes back", 
       });
       back = () => page.focus("#screen");
     }
-    await settle();
+    // A page out of sight holds the program: there the wall clock's time is enough.
+    const hidden = await page.evaluate(() => document.hidden);
+    const away_ = () => (hidden ? new Promise((r) => setTimeout(r, 600)) : settle());
+    await away_();
     const away = (await gameKeys()).length;
-    await settle();
+    await away_();
     assert.equal((await gameKeys()).length, away, `${what}: repeats with the focus away`);
     await back();
     await settle();
@@ -317,10 +320,61 @@ test("a held key stops when the focus goes and is not held when it comes back", 
 const canvasWidth = () => page.$eval("#screen", (c) => c.style.width);
 const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
 
+// A keyboard player leaves the canvas for the links with F6, walks them with Tab, and comes
+// back with F6 or Shift+Tab; the game is given none of these keys.
+test("F6 goes from the canvas to the links and back; Tab walks the links", async () => {
+  await page.focus("#screen");
+  const from = (await gameKeys()).length;
+  const focus = () => page.evaluate(() => document.activeElement.id);
+  const steps = [
+    [() => press(...F(6)), "fullscreen"],
+    [() => press("Tab", "Tab", 9), "get-games"],
+    [() => press(...F(6)), "screen"],
+    [() => press(...F(6)), "fullscreen"],
+    [() => press("Tab", "Tab", 9, { modifiers: kShift }), "screen"],
+  ];
+  for (const [step, want] of steps) {
+    await step();
+    assert.ok(await within(5, async () => (await focus()) === want), `focus on ${await focus()}, not ${want}`);
+  }
+  await expectGameKeys(from, []);
+  const names = await page.$$eval("#links button, #menu", (all) =>
+    all.map((b) => [b.tagName, b.textContent.trim() || b.getAttribute("aria-label")]));
+  assert.ok(names.every(([tag, name]) => tag === "BUTTON" && name), JSON.stringify(names));
+  assert.equal(await page.$$eval("a[href]", (all) => all.length), 0);
+  assert.match(await page.$eval("#screen", (c) => c.getAttribute("aria-label")), /KELMO/);
+  assert.match(await page.$eval("#hint", (p) => p.textContent), /arrow keys steer.*F6/s);
+});
+
+// Out of sight (another tab, the system's home screen) no modelled time passes; shown again
+// the program goes on from there.
+test("a page out of sight holds the program's clock", async () => {
+  const visibility = (hidden) => page.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { value: hidden, configurable: true });
+    Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible",
+                                                         configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  const look = () => page.evaluate(() => ({ model: window.kelmo.model(), wall: performance.now() / 1000 }));
+  await settle();
+  const before = await look();
+  await visibility(true);
+  await new Promise((r) => setTimeout(r, 3000));
+  const hidden = await look();
+  assert.ok(hidden.model - before.model < 0.3,
+            `the clock ran on ${(hidden.model - before.model).toFixed(2)} s out of sight`);
+  await visibility(false);
+  await new Promise((r) => setTimeout(r, 3000));
+  const shown = await look();
+  const moved = shown.model - hidden.model, wall = shown.wall - hidden.wall;
+  assert.ok(Math.abs(moved - wall) < 1.1, `shown again, the clock moved ${moved.toFixed(2)} s in ${wall.toFixed(2)} s`);
+});
+
 test("F11, Alt+Enter and the link toggle full screen, rescaled; the keys are not the game's", async () => {
-  // Here the link row leaves room for a scale of 1 only; the full screen has room for 2.
+  // Headless, the full screen is the viewport: the canvas keeps its scale of 2, the links
+  // beside it taking none of its room.
   await page.setViewport({ width: 1280, height: 980, deviceScaleFactor: 1 });
-  await within(5, async () => (await canvasWidth()) === "640px");
+  await within(5, async () => (await canvasWidth()) === "1280px");
   const f11 = () => press(...F(11));
   const altEnter = async () => {
     await keyDown("AltLeft", "Alt", 18, { modifiers: kAlt });
@@ -333,12 +387,12 @@ test("F11, Alt+Enter and the link toggle full screen, rescaled; the keys are not
     ["F11", f11, f11],
     ["Alt+Enter", altEnter, altEnter],
     ["Alt+keypad Enter", altKeypadEnter, altKeypadEnter],
-    ["the link", () => page.click("#fullscreen"), f11],
+    ["the link", () => clickLink(page, "fullscreen"), f11],
   ];
   for (const [what, on, off] of toggles) {
     const from = (await gameKeys()).length;
     await page.evaluate(() => { window.seen = []; });
-    for (const [toggle, want, width] of [[on, "stage", "1280px"], [off, null, "640px"]]) {
+    for (const [toggle, want, width] of [[on, "stage", "1280px"], [off, null, "1280px"]]) {
       await toggle();
       const focus = () => page.evaluate(() => document.activeElement.id);
       const ok = await within(5, async () =>
@@ -372,7 +426,9 @@ test("the canvas at the largest whole scale for the window and its pixel ratio, 
     [1400, 800, 2, 960],   // the height decides
     [1400, 1100, 2, 1280],
     [1000, 1100, 1, 640],  // 1.56 across: 1
-    [1280, 980, 1, 640],   // the link row takes the room for 2
+    [1280, 980, 1, 1280],  // the links beside or over it take no room of the picture's
+    [1920, 969, 1, 1280],  // a maximised browser on a 1080p screen
+    [320, 240, 1, 320],    // smaller than the picture: all of it, scaled down
     [2000, 1600, 1, 1920],
     [1600, 1200, 1, 1280],
   ];
@@ -384,7 +440,7 @@ test("the canvas at the largest whole scale for the window and its pixel ratio, 
     const { x, y, width: w, height: h } = await (await page.$("#screen")).boundingBox();
     assert.equal(h, css * 3 / 4, what);
     assert.ok(Math.abs(2 * x + w - width) <= 1, `${what}: not centred, at ${x}`);
-    assert.ok(y >= 0, what);
+    assert.ok(y >= 0 && y + h <= height, what);
   }
 });
 

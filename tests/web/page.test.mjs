@@ -1,13 +1,13 @@
 // The game's page in headless chromium, played with real key presses and read back from
 // screenshots of its canvas: the title screen, a practice level, a turn of the snake, the
 // pause; the files kept in the browser's storage across reloads, uploaded and downloaded
-// through the link row; and a recording made on the page played again by the program.
+// through the links; and a recording made on the page played again by the program.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { canvasReader, launch, pixelCounts, scratch, serve, shootCanvas, textAt, within }
+import { canvasReader, clickLink, launch, pixelCounts, scratch, serve, shootCanvas, textAt, within }
   from "./browser.mjs";
 import { browserShows, eraseTopTen, savedGames, titleTexts, upload as uploadFile }
   from "./page_moves.mjs";
@@ -68,7 +68,7 @@ const upload = (id, name, bytes) => uploadFile(page, work.dir, id, name, bytes);
 // A file downloaded through the link `id` as `name`, as bytes.
 async function download(id, name) {
   const from = completed.length;
-  await page.click(`#${id}`);
+  await clickLink(page, id);
   const done = await within(10, () => completed.slice(from).find((d) => d.name === name));
   assert.ok(done, `nothing downloaded as ${name} by #${id}`);
   const got = readFileSync(join(downloads, done.guid));

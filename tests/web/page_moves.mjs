@@ -1,6 +1,6 @@
 // What the tests of the game's page do on it alike: the title screen as it shows, the top ten
 // erased from it, a saved-games file and the saved-games browser showing its games, and a
-// file uploaded through the link row.
+// file uploaded through the links.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 
@@ -26,9 +26,9 @@ export async function eraseTopTen(page, expectTexts) {
   await page.keyboard.press("y");
 }
 
-// A saved-games file of games described by `names`, each at level 2 with 10,500 points.
-export function savedGames(names) {
-  const slots = [2, 1, 0, 3, 0, 10500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+// A saved-games file of games described by `names`, each at `level` (2) with 10,500 points.
+export function savedGames(names, level = 2) {
+  const slots = [level, 1, 0, 3, 0, 10500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                  0, 0, 0, 0, 0, 0, 0, 0, 5, 4.5, 8, 50, 1, 0];
   let out = ` ${names.length} \r\n`;
   for (const name of names) out += `${name}\r\n` + slots.map((n) => ` ${n} \r\n`).join("");
