@@ -107,7 +107,8 @@ bool Files::Write(std::string_view name, const TextWriter& w) {
   return ok;
 }
 
-bool Files::Replace(std::string_view name, std::string_view temp, const TextWriter& w) {
+bool Files::Replace(std::string_view name, std::string_view temp, const TextWriter& w,
+                    Durable durable) {
   if (!PlainName(name) || !PlainName(temp) || name == temp) return false;
   if (Fails(FileOp::kOpenWrite, temp)) return false;
   const std::filesystem::path tempPath = PathOf(temp);
@@ -118,7 +119,7 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
   // The data must be on disk before the name points at it, or a power loss could leave an
   // empty file under the old name. No test can show it: a killed process loses nothing it
   // has written, only the machine going down does.
-  ok = ok && !Fails(FileOp::kFlush, temp) && ::fsync(fd) == 0;
+  if (durable == Durable::kYes) ok = ok && !Fails(FileOp::kFlush, temp) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || Fails(FileOp::kClose, temp)) ok = false;
   ok = ok && !Fails(FileOp::kRename, temp) &&
        std::rename(tempPath.c_str(), PathOf(name).c_str()) == 0;
@@ -126,6 +127,7 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
     ::unlink(tempPath.c_str());
     return false;
   }
+  if (durable == Durable::kNo) return true;
 
   // Makes the rename itself durable. The new file is in place already, so a failure here
   // changes nothing about the answer.

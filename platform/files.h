@@ -59,9 +59,16 @@ class Files {
   bool Exists(std::string_view name) const;
   // Creates or empties the file and writes `w` into it.
   bool Write(std::string_view name, const TextWriter& w);
+  // How long a new file of Replace must last.
+  enum class Durable {
+    kYes,  // flushed to disk with its name: it outlives the machine going down
+    kNo,   // not flushed: the machine going down may lose it or leave it empty
+  };
   // Writes `w` completely to `temp`, flushes it to disk and renames it over `name` in one
-  // step, so that `name` is at every moment either the old file or the whole new one.
-  bool Replace(std::string_view name, std::string_view temp, const TextWriter& w);
+  // step, so that `name` is at every moment either the old file or the whole new one (for a
+  // running system; after the machine goes down only if it was kYes).
+  bool Replace(std::string_view name, std::string_view temp, const TextWriter& w,
+               Durable durable = Durable::kYes);
   bool Delete(std::string_view name);
   bool Rename(std::string_view from, std::string_view to);
 
