@@ -83,11 +83,16 @@ std::optional<TextReader> Files::OpenRead(std::string_view name) {
   if (!in) return std::nullopt;
   if (Fails(FileOp::kRead, name)) return std::nullopt;
   // The game's own files are a few kilobytes; a huge one is damage, and only its beginning
-  // can matter to a reader, so the rest is not loaded.
-  std::string text(kMostBytesRead, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // can matter to a reader, so the rest is not loaded. Read a piece at a time: a buffer of
+  // the cap, zeroed, would make every read of a small file cost a megabyte of memory.
+  std::string text;
+  char piece[1 << 14];
+  while (in && text.size() < kMostBytesRead) {
+    in.read(piece,
+            static_cast<std::streamsize>(std::min(sizeof piece, kMostBytesRead - text.size())));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
   if (in.bad()) return std::nullopt;
-  text.resize(static_cast<std::size_t>(in.gcount()));
 
   return TextReader::Of(text);
 }
