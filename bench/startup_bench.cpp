@@ -2,7 +2,7 @@
 // for minimal_window (the least an SDL2 program does to show a frame), run in turns in the
 // same run so that both meet the same load.
 //
-//   xvfb-run -a startup_bench [ROUNDS [DIR]]
+//   xvfb-run -a startup_bench [ROUNDS [DIR [OPTION...]]]
 //
 // The bench watches the X server, not the program: it is told of each top-level window made
 // (SubstructureNotify on the root window) and of each drawing into it (the DAMAGE extension),
@@ -13,7 +13,8 @@
 //
 // The game runs twice a round: at its first start (an empty data directory, its files made)
 // and at a later one (the same directory, its files there). DIR holds those directories
-// (default: the working directory); it should be on the disk a player's files are on.
+// (default: the working directory); it should be on the disk a player's files are on. The
+// OPTIONs go to the game (--mute, --scale 1).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -90,8 +91,8 @@ class Watcher {
         const Window w = e.xcreatewindow.window;
         damages_.push_back(XDamageCreate(display_, w, XDamageReportRawRectangles));
         // Drawn into before the damage object was made: only a look now can tell.
-        if (!result.firstPicture && NotBlack(w, 0, 0, e.xcreatewindow.width,
-                                             e.xcreatewindow.height))
+        if (!result.firstPicture &&
+            NotBlack(w, 0, 0, e.xcreatewindow.width, e.xcreatewindow.height))
           result.firstPicture = Ms(Clock::now() - exec);
       } else if (e.type == damageEvent_ + XDamageNotify) {
         const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
       std::filesystem::remove_all(dir);
       std::filesystem::create_directories(dir);
-      const std::vector<std::string> game{KELMO_BINARY, "--dir", dir.string()};
+      std::vector<std::string> game{KELMO_BINARY, "--dir", dir.string()};
+      game.insert(game.end(), argv + std::min(argc, 3), argv + argc);
       const Startup floor = watcher.Run({KELMO_MINIMAL_WINDOW});
       const Startup runs[] = {floor, watcher.Run(game), watcher.Run(game)};
       for (int i = 0; i < 3; ++i) {
@@ -178,7 +180,8 @@ int main(int argc, char** argv) {
         }
         series[i].first.push_back(*runs[i].firstPicture);
         series[i].last.push_back(runs[i].lastChange);
-        if (floor.firstPicture) series[i].overFloor.push_back(*runs[i].firstPicture - *floor.firstPicture);
+        if (floor.firstPicture)
+          series[i].overFloor.push_back(*runs[i].firstPicture - *floor.firstPicture);
       }
     }
     std::filesystem::remove_all(dir);
