@@ -1,6 +1,8 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -58,6 +60,21 @@ std::string DriversThatShow() {
     list += (list.empty() ? "" : ",") + name;
   }
   return list;
+}
+
+// The first picture writes every page of the window's surface: faulted in by one call, they
+// cost the start far less than a fault each. Where the call fails the picture faults them.
+void Prefault(const SDL_Surface& surface) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(surface.pixels);
+  const std::uintptr_t to =
+      from + static_cast<std::uintptr_t>(surface.pitch) * static_cast<std::uintptr_t>(surface.h);
+  const std::uintptr_t start = from & ~(page - 1);
+  madvise(reinterpret_cast<void*>(start), to - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
 }
 
 }  // namespace
@@ -171,7 +188,9 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
   w.SetIcon();
   SDL_ShowCursor(SDL_DISABLE);  // over the window only
 
-  if (!SDL_GetWindowSurface(w.window)) {
+  if (const SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+    Prefault(*surface);
+  } else {
     // No framebuffer from the window system (some drivers have none): draw with a renderer.
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
