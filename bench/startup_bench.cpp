@@ -12,7 +12,9 @@
 // is watched.
 //
 // The game runs twice a round: at its first start (an empty data directory, its files made)
-// and at a later one (the same directory, its files there). DIR holds those directories
+// and at a later one (the same directory, its files there). The minimal program runs at
+// 640x480 and at the size of the game's window (at the largest scale that fits the screen
+// the game has four or more times the pixels to draw). DIR holds those directories
 // (default: the working directory); it should be on the disk a player's files are on. The
 // OPTIONs go to the game (--mute, --scale 1).
 #include <X11/Xlib.h>
@@ -46,6 +48,7 @@ int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // a window gone or not 
 struct Startup {
   std::optional<double> firstPicture;  // ms from exec
   double lastChange = 0;               // ms from exec
+  int width = 0, height = 0;           // of its first window
 };
 
 class Watcher {
@@ -89,6 +92,10 @@ class Watcher {
       const Clock::time_point at = Clock::now();
       if (e.type == CreateNotify && e.xcreatewindow.parent == DefaultRootWindow(display_)) {
         const Window w = e.xcreatewindow.window;
+        if (result.width == 0) {
+          result.width = e.xcreatewindow.width;
+          result.height = e.xcreatewindow.height;
+        }
         damages_.push_back(XDamageCreate(display_, w, XDamageReportRawRectangles));
         // Drawn into before the damage object was made: only a look now can tell.
         if (!result.firstPicture &&
@@ -143,7 +150,7 @@ class Watcher {
 
 struct Series {
   std::string name;
-  std::vector<double> first, last, overFloor;
+  std::vector<double> first, last, overFloor, overSized;
 };
 
 void Print(const char* what, std::vector<double> v) {
@@ -151,7 +158,7 @@ void Print(const char* what, std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const double median =
       v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  std::printf("  %-34s median %6.1f ms, range %6.1f-%6.1f\n", what, median, v.front(), v.back());
+  std::printf("  %-36s median %6.1f ms, range %6.1f-%6.1f\n", what, median, v.front(), v.back());
 }
 
 }  // namespace
@@ -162,9 +169,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir =
         std::filesystem::absolute(argc > 2 ? argv[2] : ".") / "startup_bench_data";
     Watcher watcher;
-    std::vector<Series> series{{"minimal SDL2 window", {}, {}, {}},
-                               {"kelmo, first start", {}, {}, {}},
-                               {"kelmo, later start", {}, {}, {}}};
+    std::vector<Series> series(4);
+    series[0].name = "minimal SDL2 window, 640x480";
+    series[1].name = "minimal SDL2 window, the game's size";
+    series[2].name = "kelmo, first start";
+    series[3].name = "kelmo, later start";
     int missed = 0;
     for (int round = 0; round < rounds; ++round) {
       std::filesystem::remove_all(dir);
@@ -172,17 +181,25 @@ int main(int argc, char** argv) {
       std::vector<std::string> game{KELMO_BINARY, "--dir", dir.string()};
       game.insert(game.end(), argv + std::min(argc, 3), argv + argc);
       const Startup floor = watcher.Run({KELMO_MINIMAL_WINDOW});
-      const Startup runs[] = {floor, watcher.Run(game), watcher.Run(game)};
-      for (int i = 0; i < 3; ++i) {
-        if (!runs[i].firstPicture) {
+      const Startup first = watcher.Run(game);
+      const Startup later = watcher.Run(game);
+      const Startup sized = watcher.Run(
+          {KELMO_MINIMAL_WINDOW, std::to_string(first.width), std::to_string(first.height)});
+      const Startup* runs[] = {&floor, &sized, &first, &later};
+      for (int i = 0; i < 4; ++i) {
+        if (!runs[i]->firstPicture) {
           ++missed;
           continue;
         }
-        series[i].first.push_back(*runs[i].firstPicture);
-        series[i].last.push_back(runs[i].lastChange);
-        if (floor.firstPicture)
-          series[i].overFloor.push_back(*runs[i].firstPicture - *floor.firstPicture);
+        series[i].first.push_back(*runs[i]->firstPicture);
+        series[i].last.push_back(runs[i]->lastChange);
+        if (i >= 2 && floor.firstPicture)
+          series[i].overFloor.push_back(*runs[i]->firstPicture - *floor.firstPicture);
+        if (i >= 2 && sized.firstPicture)
+          series[i].overSized.push_back(*runs[i]->firstPicture - *sized.firstPicture);
       }
+      if (round == 0)
+        std::printf("startup_bench: the game's window is %dx%d\n", first.width, first.height);
     }
     std::filesystem::remove_all(dir);
     std::printf("startup_bench: %d rounds, from exec\n", rounds);
@@ -190,7 +207,8 @@ int main(int argc, char** argv) {
       std::printf("%s\n", s.name.c_str());
       Print("first picture", s.first);
       Print("last change (drawn)", s.last);
-      if (&s != &series.front()) Print("first picture over the minimal's", s.overFloor);
+      Print("over the minimal's, 640x480", s.overFloor);
+      Print("over the minimal's, the game's size", s.overSized);
     }
     if (missed) std::printf("startup_bench: %d runs showed no picture within 5 s\n", missed);
     return missed ? 1 : 0;
