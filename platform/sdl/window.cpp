@@ -97,6 +97,7 @@ struct SdlWindow::Impl {
   void ToggleFullScreen();
   void SetIcon();
   void SaveScreenshot(const Platform& p) const;
+  void StartAudio();
   // The colours the window shows for the palette the game has set.
   Palette Shown(const Palette& palette) const { return ShownPalette(palette, options.palette); }
 
@@ -108,6 +109,7 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
+  bool audioStarted = false;
   std::chrono::steady_clock::time_point start;
   WallPace pace;       // on the display's refresh, once it is known
   double pumped = -1;  // wall time of the last look at the events
@@ -209,8 +211,15 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
     frame = 1.0 / mode.refresh_rate;
   w.pace = WallPace(frame);
 
-  if (!options.mute) w.audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
   w.start = std::chrono::steady_clock::now();
+}
+
+// Once the first picture is out (or a sound comes before it): looking for the sound device,
+// or finding that there is none, takes milliseconds that the picture need not wait for.
+void SdlWindow::Impl::StartAudio() {
+  if (audioStarted) return;
+  audioStarted = true;
+  if (!options.mute) audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
 }
 
 SdlWindow::~SdlWindow() = default;
@@ -484,10 +493,13 @@ double SdlWindow::Advance(double model, Platform& p) {
     Impl& w_;
     Platform& p_;
   } host(*impl_, p);
-  return impl_->pace.Advance(model, host);
+  const double at = impl_->pace.Advance(model, host);
+  if (!impl_->stale) impl_->StartAudio();  // presented
+  return at;
 }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
+  impl_->StartAudio();
   if (impl_->audio) impl_->audio->Play(notes);
 }
 
