@@ -36,6 +36,17 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+std::optional<std::string> ReadUpTo(std::istream& in, std::size_t cap) {
+  std::string text;
+  char piece[1 << 14];
+  while (in && text.size() < cap) {
+    in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, cap - text.size())));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 TextReader TextReader::Of(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -83,18 +94,10 @@ std::optional<TextReader> Files::OpenRead(std::string_view name) {
   if (!in) return std::nullopt;
   if (Fails(FileOp::kRead, name)) return std::nullopt;
   // The game's own files are a few kilobytes; a huge one is damage, and only its beginning
-  // can matter to a reader, so the rest is not loaded. Read a piece at a time: a buffer of
-  // the cap, zeroed, would make every read of a small file cost a megabyte of memory.
-  std::string text;
-  char piece[1 << 14];
-  while (in && text.size() < kMostBytesRead) {
-    in.read(piece,
-            static_cast<std::streamsize>(std::min(sizeof piece, kMostBytesRead - text.size())));
-    text.append(piece, static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
-
-  return TextReader::Of(text);
+  // can matter to a reader, so the rest is not loaded.
+  const std::optional<std::string> text = ReadUpTo(in, kMostBytesRead);
+  if (!text) return std::nullopt;
+  return TextReader::Of(*text);
 }
 
 bool Files::Exists(std::string_view name) const {

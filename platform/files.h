@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ class TextWriter {
  private:
   std::string contents_;
 };
+
+// The first `cap` bytes of `in` (all of them when fewer), read a piece at a time: a buffer of
+// the cap, zeroed, would make every small file cost the cap in memory. Nothing when reading
+// fails.
+std::optional<std::string> ReadUpTo(std::istream& in, std::size_t cap);
 
 // Text files in one directory (the working directory of the game). Names are plain file
 // names; one with a '/' (or empty, "." or "..") fails every operation.

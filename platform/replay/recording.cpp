@@ -490,11 +490,7 @@ std::string Text(const Recording& r) {
 std::optional<std::string> CarriedBytes(const std::filesystem::path& dir, const std::string& name) {
   std::ifstream in(dir / name, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string bytes(Files::kMostBytesRead, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+  return ReadUpTo(in, Files::kMostBytesRead);
 }
 
 std::uint64_t Calls::Enter(Call call, double model) {
