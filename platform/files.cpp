@@ -37,6 +37,17 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
+std::optional<std::string> ReadUpTo(std::istream& in, std::size_t cap) {
+  std::string text;
+  char piece[1 << 14];
+  while (in && text.size() < cap) {
+    in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, cap - text.size())));
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
 TextReader TextReader::Of(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -85,21 +96,9 @@ std::optional<TextReader> Files::OpenRead(std::string_view name) {
   if (Fails(FileOp::kRead, name)) return std::nullopt;
   // The game's own files are a few kilobytes; a huge one is damage, and only its beginning
   // can matter to a reader, so the rest is not loaded.
-  const std::optional<std::string> text = ReadAtMost(in, kMostBytesRead);
+  const std::optional<std::string> text = ReadUpTo(in, kMostBytesRead);
   if (!text) return std::nullopt;
   return TextReader::Of(*text);
-}
-
-std::optional<std::string> ReadAtMost(std::istream& in, std::size_t most) {
-  std::string bytes;
-  std::array<char, 16 * 1024> piece;
-  while (bytes.size() < most && in) {
-    in.read(piece.data(),
-            static_cast<std::streamsize>(std::min(piece.size(), most - bytes.size())));
-    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 bool Files::Exists(std::string_view name) const {
@@ -117,7 +116,8 @@ bool Files::Write(std::string_view name, const TextWriter& w) {
   return ok;
 }
 
-bool Files::Replace(std::string_view name, std::string_view temp, const TextWriter& w) {
+bool Files::Replace(std::string_view name, std::string_view temp, const TextWriter& w,
+                    Durable durable) {
   if (!PlainName(name) || !PlainName(temp) || name == temp) return false;
   if (Fails(FileOp::kOpenWrite, temp)) return false;
   const std::filesystem::path tempPath = PathOf(temp);
@@ -128,7 +128,8 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
   // The data must be on disk before the name points at it, or a power loss could leave an
   // empty file under the old name. No test can show it: a killed process loses nothing it
   // has written, only the machine going down does.
-  ok = ok && !Fails(FileOp::kFlush, temp) && (!durable_ || ::fsync(fd) == 0);
+  if (durable == Durable::kYes)
+    ok = ok && !Fails(FileOp::kFlush, temp) && (!durable_ || ::fsync(fd) == 0);
   if (::close(fd) != 0 || Fails(FileOp::kClose, temp)) ok = false;
   ok = ok && !Fails(FileOp::kRename, temp) &&
        std::rename(tempPath.c_str(), PathOf(name).c_str()) == 0;
@@ -136,10 +137,9 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
     ::unlink(tempPath.c_str());
     return false;
   }
-
   // Makes the rename itself durable. The new file is in place already, so a failure here
   // changes nothing about the answer.
-  if (!durable_) return true;
+  if (durable == Durable::kNo || !durable_) return true;
   const int dirFd = ::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
     ::fsync(dirFd);

@@ -45,6 +45,11 @@ class TextWriter {
   std::string contents_;
 };
 
+// The first `cap` bytes of `in` (all of them when fewer), read a piece at a time: a buffer of
+// the cap, zeroed, would make every small file cost the cap in memory. Nothing when reading
+// fails.
+std::optional<std::string> ReadUpTo(std::istream& in, std::size_t cap);
+
 // Text files in one directory (the working directory of the game). Names are plain file
 // names; one with a '/' (or empty, "." or "..") fails every operation.
 class Files {
@@ -60,9 +65,16 @@ class Files {
   bool Exists(std::string_view name) const;
   // Creates or empties the file and writes `w` into it.
   bool Write(std::string_view name, const TextWriter& w);
+  // How long a new file of Replace must last.
+  enum class Durable {
+    kYes,  // flushed to disk with its name: it outlives the machine going down
+    kNo,   // not flushed: the machine going down may lose it or leave it empty
+  };
   // Writes `w` completely to `temp`, flushes it to disk and renames it over `name` in one
-  // step, so that `name` is at every moment either the old file or the whole new one.
-  bool Replace(std::string_view name, std::string_view temp, const TextWriter& w);
+  // step, so that `name` is at every moment either the old file or the whole new one (for a
+  // running system; after the machine goes down only if it was kYes).
+  bool Replace(std::string_view name, std::string_view temp, const TextWriter& w,
+               Durable durable = Durable::kYes);
   bool Delete(std::string_view name);
   bool Rename(std::string_view from, std::string_view to);
 
@@ -82,10 +94,5 @@ class Files {
   std::filesystem::path dir_;
   bool durable_ = true;
 };
-
-// At most `most` bytes of `in`, read in pieces as they come: a buffer of the bound, filled
-// with zeros first, would cost a megabyte for the game's files of a few kilobytes. Nothing
-// when it cannot be read.
-std::optional<std::string> ReadAtMost(std::istream& in, std::size_t most);
 
 }  // namespace kelmo

@@ -27,7 +27,7 @@ kelmo_setup() {
 }
 
 KELMO_BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev console-data gzip)
-KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev xvfb xdotool x11-apps x11-utils xfonts-base
+KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool x11-apps x11-utils xfonts-base
                      desktop-file-utils appstream man-db groff-base lintian dpkg-dev binutils)
 # The browser build (./web): emscripten as Debian has it; python3 serves the page.
 KELMO_WEB_PACKAGES=(emscripten cmake make console-data gzip python3)

@@ -26,7 +26,9 @@ bool EnsureSavedGamesFile(Game& g) {
   TextWriter w;
   w.WriteLine("0");
   // Through the temporary file, so that a failed write never leaves an empty file behind.
-  return g.files.Replace(kSavedGamesFile, kSavedGamesTemp, w);
+  // Not flushed: it holds no game yet, and whatever a machine going down leaves of it (no
+  // file, an empty one) reads as no games too. The first save flushes it with its game.
+  return g.files.Replace(kSavedGamesFile, kSavedGamesTemp, w, Files::Durable::kNo);
 }
 
 int ReadSavedGameList(Game& g) {

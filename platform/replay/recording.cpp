@@ -504,7 +504,7 @@ std::string Text(const Recording& r) {
 std::optional<std::string> CarriedBytes(const std::filesystem::path& dir, const std::string& name) {
   std::ifstream in(dir / name, std::ios::binary);
   if (!in) return std::nullopt;
-  return ReadAtMost(in, Files::kMostBytesRead);
+  return ReadUpTo(in, Files::kMostBytesRead);
 }
 
 std::uint64_t Calls::Enter(Call call, double model) {

@@ -45,13 +45,20 @@ SdlAudio::SdlAudio(double quietClose, int volume)
     return;
   }
   subsystem_ = true;
+  // A driver that lists a device has one: opening it only to close it again would cost the
+  // start a wait for the device's thread. Those that list none are asked by opening.
+  if (SDL_GetNumAudioDevices(0) > 0) return;
   if (!OpenDevice()) {
-    std::fprintf(stderr, "kelmo: no sound device (%s); the game is silent\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its threads would go on looking for one
-    subsystem_ = false;
+    Silence();
     return;
   }
-  CloseDevice();  // nothing to play yet
+  quietFrom_ = std::chrono::steady_clock::now();  // Idle closes it unless notes come first
+}
+
+void SdlAudio::Silence() {
+  std::fprintf(stderr, "kelmo: no sound device (%s); the game is silent\n", SDL_GetError());
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its threads would go on looking for one
+  subsystem_ = false;
 }
 
 SdlAudio::~SdlAudio() {
@@ -75,12 +82,14 @@ bool SdlAudio::OpenDevice() {
   if (device_ == 0) return false;
   if (have.freq != wave_.SampleRate()) wave_ = SquareWave(have.freq, amplitude_);
   spec_ = have;
+  opened_ = true;
   return true;
 }
 
 void SdlAudio::CloseDevice() {
   if (device_ != 0) SDL_CloseAudioDevice(device_);  // stops the callback first
   device_ = 0;
+  playing_ = false;
 }
 
 void SdlAudio::Play(const std::vector<Note>& notes) {
@@ -88,10 +97,14 @@ void SdlAudio::Play(const std::vector<Note>& notes) {
   double seconds = 0;
   for (const Note& n : notes) seconds += n.seconds > 0 ? n.seconds : 0;
   const Time now = std::chrono::steady_clock::now();
-  if (device_ == 0) {
-    if (!OpenDevice()) return;
-    wave_.Queue(notes);  // the device starts paused: no callback yet
+  if (device_ == 0 && !OpenDevice()) {
+    if (!opened_) Silence();  // listed, but never there
+    return;
+  }
+  if (!playing_) {
+    wave_.Queue(notes);  // the device is paused: no callback yet
     SDL_PauseAudioDevice(device_, 0);
+    playing_ = true;
   } else {
     SDL_LockAudioDevice(device_);
     wave_.Queue(notes);

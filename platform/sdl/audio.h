@@ -39,10 +39,14 @@ class SdlAudio {
   using Time = std::chrono::steady_clock::time_point;
   bool OpenDevice();
   void CloseDevice();
+  // No device after all: says so in one line and lets the subsystem go.
+  void Silence();
   static void Fill(void* self, Uint8* stream, int bytes);
 
   std::chrono::steady_clock::duration quietClose_;
   SDL_AudioDeviceID device_ = 0;
+  bool playing_ = false;  // unpaused since it was opened
+  bool opened_ = false;   // it has opened once: a device that goes away may come back
   bool subsystem_ = false;
   SDL_AudioSpec spec_{};
   float amplitude_;

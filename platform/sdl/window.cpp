@@ -1,6 +1,8 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -63,6 +65,21 @@ std::string DriversThatShow() {
   return list;
 }
 
+// The first picture writes every page of the window's surface: faulted in by one call, they
+// cost the start far less than a fault each. Where the call fails the picture faults them.
+void Prefault(const SDL_Surface& surface) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto from = reinterpret_cast<std::uintptr_t>(surface.pixels);
+  const std::uintptr_t to =
+      from + static_cast<std::uintptr_t>(surface.pitch) * static_cast<std::uintptr_t>(surface.h);
+  const std::uintptr_t start = from & ~(page - 1);
+  madvise(reinterpret_cast<void*>(start), to - start, MADV_POPULATE_WRITE);
+#else
+  (void)surface;
+#endif
+}
+
 }  // namespace
 
 struct SdlWindow::Impl {
@@ -83,6 +100,7 @@ struct SdlWindow::Impl {
   void ToggleFullScreen();
   void SetIcon();
   void SaveScreenshot(const Platform& p) const;
+  void StartAudio();
   // The colours the window shows for the palette the game has set.
   Palette Shown(const Palette& palette) const { return ShownPalette(palette, options.palette); }
 
@@ -95,6 +113,7 @@ struct SdlWindow::Impl {
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
+  bool audioStarted = false;
   std::chrono::steady_clock::time_point start;
   WallPace pace;          // on the display's refresh, once it is known
   double pumped = -1;     // wall time of the last look at the events
@@ -178,7 +197,9 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
   w.SetIcon();
   SDL_ShowCursor(SDL_DISABLE);  // over the window only
 
-  if (!SDL_GetWindowSurface(w.window)) {
+  if (const SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+    Prefault(*surface);
+  } else {
     // No framebuffer from the window system (some drivers have none): draw with a renderer.
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -198,8 +219,15 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
     frame = 1.0 / mode.refresh_rate;
   w.pace = WallPace(frame);
 
-  if (!options.mute) w.audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
   w.start = std::chrono::steady_clock::now();
+}
+
+// Once the first picture is out (or a sound comes before it): looking for the sound device,
+// or finding that there is none, takes milliseconds that the picture need not wait for.
+void SdlWindow::Impl::StartAudio() {
+  if (audioStarted) return;
+  audioStarted = true;
+  if (!options.mute) audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
 }
 
 SdlWindow::~SdlWindow() = default;
@@ -499,12 +527,15 @@ double SdlWindow::Advance(double model, Platform& p) {
     Impl& w_;
     Platform& p_;
   } host(*impl_, p);
-  return impl_->pace.Advance(model, host);
+  const double at = impl_->pace.Advance(model, host);
+  if (!impl_->stale) impl_->StartAudio();  // presented
+  return at;
 }
 
 std::uint64_t SdlWindow::Presents() const { return impl_->presents; }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
+  impl_->StartAudio();
   if (impl_->audio) impl_->audio->Play(notes);
 }
 

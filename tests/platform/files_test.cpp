@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,42 @@ TEST(Files, AHugeFileIsReadOnlyAsFarAsTheCap) {
   EXPECT_EQ(lines.front(), "12345678");
   EXPECT_NE(lines.back(), "tail");
   EXPECT_LE(lines.size(), Files::kMostBytesRead / 10 + 1);
+}
+
+TEST(Files, AFileIsReadToTheByteUpToTheCap) {
+  const std::size_t cap = Files::kMostBytesRead;
+  for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{16383},
+                                 std::size_t{16384}, std::size_t{16385}, cap - 1, cap, cap + 1}) {
+    SCOPED_TRACE(size);
+    Harness h;
+    h.WriteFile("one.dat", std::string(size, 'x'));
+    std::optional<TextReader> r = h.platform.files.OpenRead("one.dat");
+    ASSERT_TRUE(r);
+    const std::vector<std::string> lines = AllLines(*r);
+    ASSERT_EQ(lines.size(), size ? 1u : 0u);
+    if (size) {
+      EXPECT_EQ(lines.front().size(), std::min(size, cap));
+    }
+  }
+}
+
+// The kernel's count of the process's resident memory, in KiB; nothing without /proc.
+std::optional<long> ResidentKiB() {
+  std::ifstream in("/proc/self/smaps_rollup");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+  }
+  return std::nullopt;
+}
+
+TEST(Files, ReadingASmallFileKeepsNoMegabyteResident) {
+  Harness h;
+  h.WriteFile("small.fil", "0\r\n");
+  const std::optional<long> before = ResidentKiB();
+  if (!before) GTEST_SKIP() << "no /proc/self/smaps_rollup";
+  // Several reads: the allocator serves a second large buffer from its heap, and keeps it.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(h.platform.files.OpenRead("small.fil"));
+  EXPECT_LT(*ResidentKiB() - *before, 512);
 }
 
 TEST(Files, ItemsAndNumbersRoundTrip) {

@@ -29,6 +29,13 @@ TEST(SavedGames, EnsureCreatesTheFileOnceAndKeepsAnExistingOne) {
   EXPECT_FALSE(h.FileExists(kSavedGamesTemp));
   h.Run([](Game& g) { EXPECT_EQ(ReadSavedGameList(g), 0); });
 
+  // Nothing of the new file waits for the disk: a flush that would fail is never asked for.
+  // (What a machine going down may leave of it, no file or an empty one, reads as no games.)
+  Harness fresh;
+  fresh.platform.files.failWhen = [](FileOp op, std::string_view) { return op == FileOp::kFlush; };
+  fresh.Run([](Game& g) { EXPECT_TRUE(EnsureSavedGamesFile(g)); });
+  EXPECT_EQ(fresh.FileText(kSavedGamesFile), "0\r\n");
+
   const std::string two = SavedGamesText(SampleGames(2));
   h.WriteFile(kSavedGamesFile, two);
   h.Run([](Game& g) { EXPECT_TRUE(EnsureSavedGamesFile(g)); });

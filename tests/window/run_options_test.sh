@@ -176,16 +176,22 @@ print_screen "$work/contrast"
 png_is_shown 0 399
 close_game
 
-echo "--mute: no audio device is opened; without it one is"
+echo "--mute: no audio device is opened; without it one is, for the first sound and not before"
 for mute in --mute ""; do
   rm -f "$work/audio.raw"
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw start_game $mute --dir "$work/sound"
-  # The window shows the title screen only once the window back end, sound and all, is made.
+  # The window shows the title screen only once the window back end, sound and all, is made;
+  # the driver lists its device, so it is found without opening it.
   title_screen
+  [ -e "$work/audio.raw" ] && fail "${mute:-without --mute}: an audio device was opened before any sound"
+  xdotool key c
+  within 15 snake_stands || fail "the snake does not stand under the start bar"
+  xdotool key c  # conceded: the loss tune
   if [ -n "$mute" ]; then
+    sleep 1
     [ -e "$work/audio.raw" ] && fail "--mute: an audio device was opened"
   else
-    [ -e "$work/audio.raw" ] || fail "without --mute no audio device was opened"
+    within 10 test -s "$work/audio.raw" || fail "without --mute the loss tune opened no audio device"
   fi
   close_game
 done

@@ -68,6 +68,8 @@ TEST_F(DiskAudio, QuietDeviceClosesAndOpensAgainForTheNextNotes) {
   SdlAudio audio(0.05);
   ASSERT_TRUE(audio.Available());
   EXPECT_FALSE(audio.Open()) << "open with nothing to play";
+  // The driver lists its device: found without opening it, which would start the file.
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "opened at start";
 
   audio.Play({{440, 0.1}});
   EXPECT_TRUE(audio.Open());
@@ -96,13 +98,52 @@ TEST_F(DiskAudio, PlaysAtTheVolumeGiven) {
   }
 }
 
+// An ALSA configuration of its own for the rest of the process; removed with the object.
+class AlsaConfig {
+ public:
+  explicit AlsaConfig(const std::string& text)
+      : path_(std::filesystem::temp_directory_path() /
+              ("kelmo_asound_" + std::to_string(::getpid()) + ".conf")) {
+    std::ofstream(path_) << text;
+    setenv("ALSA_CONFIG_PATH", path_.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+  }
+  ~AlsaConfig() { std::filesystem::remove(path_); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A device that ALSA does not list but that opens (its samples go to a file): found by
+// opening it, and kept open, paused, for the first notes instead of closed at once.
+TEST(SdlAudio, DeviceFoundByOpeningItPlaysTheFirstNotesAndClosesWhenQuiet) {
+  const auto played = std::filesystem::temp_directory_path() /
+                      ("kelmo_alsa_" + std::to_string(::getpid()) + ".raw");
+  const AlsaConfig config("pcm.!default {\n  type file\n  slave.pcm { type null }\n  file \"" +
+                          played.string() + "\"\n  format \"raw\"\n}\n");
+  {
+    SdlAudio audio(0.05);
+    ASSERT_TRUE(audio.Available());
+    EXPECT_TRUE(audio.Open()) << "closed at start";
+    audio.Play({{440, 0.1}});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (audio.Open() && std::chrono::steady_clock::now() < end) {
+      audio.Idle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(audio.Open()) << "still open long after the note";
+  }
+  std::ifstream in(played, std::ios::binary);
+  std::vector<float> samples;
+  for (float s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+  ExpectSoftEdges(samples, "first note");
+  std::filesystem::remove(played);
+}
+
 // No device: an unknown driver, and ALSA with a configuration whose default device names a
 // sound card that is not there (ALSA prints several lines of its own about it).
 TEST(SdlAudio, WithoutADeviceTheGameIsSilentAndSaysSoInOneLine) {
-  const auto config = std::filesystem::temp_directory_path() /
-                      ("kelmo_asound_" + std::to_string(::getpid()) + ".conf");
-  std::ofstream(config) << "pcm.!default {\n  type hw\n  card nosuchcard\n}\n";
-  setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+  const AlsaConfig config("pcm.!default {\n  type hw\n  card nosuchcard\n}\n");
   for (const char* driver : {"no such driver", "alsa"}) {
     setenv("SDL_AUDIODRIVER", driver, 1);
     testing::internal::CaptureStderr();
@@ -116,7 +157,6 @@ TEST(SdlAudio, WithoutADeviceTheGameIsSilentAndSaysSoInOneLine) {
     EXPECT_NE(said.find("silent"), std::string::npos) << driver << ": " << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << driver << ": more than one line: " << said;
   }
-  std::filesystem::remove(config);
 }
 
 }  // namespace
