@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/system_file.h"
+
 namespace kelmo {
 
 namespace {
@@ -81,7 +83,7 @@ std::string LongOptionComplaint(const std::string& arg) {
 // A path option's value: not empty.
 bool PathValue(const char* text, std::optional<std::filesystem::path>& to) {
   if (!*text) return false;
-  to = text;
+  to = PathFromUtf8(text);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "state/game.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
+#include "platform/system_file.h"
 
 namespace kelmo {
 
@@ -59,7 +60,7 @@ int RunGame(const Options& o) {
     }
     file.emplace(*o.record, dataDir);
     if (const std::string why = file->CannotWrite(); !why.empty()) {
-      std::cerr << "kelmo: cannot create the recording " << o.record->string() << ": " << why
+      std::cerr << "kelmo: cannot create the recording " << Utf8Of(*o.record) << ": " << why
                 << '\n';
       return 1;
     }

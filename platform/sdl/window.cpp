@@ -24,6 +24,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/x11.h"
+#include "platform/system_file.h"
 
 namespace kelmo {
 
@@ -250,10 +251,10 @@ void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
   std::error_code error;
   const auto path = FreeScreenshotPath(options.screenshotDir, local, error);
   if (!path) {
-    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << ": "
+    std::cerr << "kelmo: cannot save the screenshot in " << Utf8Of(options.screenshotDir) << ": "
               << error.message() << '\n';
   } else if (const Written written = WriteScreenshot(*path, p.video, options.palette); !written) {
-    std::cerr << "kelmo: cannot save the screenshot " << path->string() << ": " << written.error
+    std::cerr << "kelmo: cannot save the screenshot " << Utf8Of(*path) << ": " << written.error
               << '\n';
   }
 }

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The Windows build under Wine, beside the Linux build of the same source: its zip's files;
+# --help, --version and a wrong option with their text and status; every stored recording
+# replayed headless by kelmo.exe, ending on the picture, files and standing of the Linux
+# replay, byte for byte; a path with letters beyond ASCII; --user-dir under the prefix's
+# AppData; then, in a window under Xvfb, the title screen read back cell by cell, keys that
+# reach the menus, a practice game, Quit, with --record, that recording replayed on Linux to
+# the files kelmo.exe wrote.
+# Skips (77) where Wine or the zip is missing, unless KELMO_REQUIRE_WINDOWS=1.
+# usage: run_windows_test.sh ZIP KELMO XWD_TEXT REPLAY_DIR
+set -uo pipefail
+zip=$1 kelmo=$(realpath "$2") xwd_text=$(realpath "$3") stored=$(realpath "$4")
+
+skip() {
+  if [ "${KELMO_REQUIRE_WINDOWS:-}" = 1 ]; then
+    echo "FAIL: $* (KELMO_REQUIRE_WINDOWS=1)"
+    exit 1
+  fi
+  echo "SKIP: $*"
+  exit 77
+}
+command -v wine >/dev/null || skip "wine is not installed (Debian packages wine, wine64)"
+command -v unzip >/dev/null || skip "unzip is not installed"
+[ -f "$zip" ] || skip "no Windows build at $zip (./windows makes it)"
+
+source "$(dirname "$0")/../window/xvfb.sh"
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+
+echo "the zip"
+unzip -q "$zip" -d "$work/zip" || fail "cannot unpack $zip"
+top=$work/zip/$(basename "$zip" .zip)
+listing=$(cd "$top" && ls | sort | tr '\n' ' ')
+[ "$listing" = "LICENSE.txt README.txt kelmo.exe kelmo.txt " ] || fail "the zip holds: $listing"
+exe=$top/kelmo.exe
+for dll in $(objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
+  # Only the system's own: the game carries its libraries inside.
+  case ${dll,,} in
+    kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | oleaut32.dll | advapi32.dll | \
+      imm32.dll | winmm.dll | version.dll | setupapi.dll | msvcrt.dll | cfgmgr32.dll) ;;
+    *) fail "kelmo.exe needs $dll, which the zip does not hold" ;;
+  esac
+done
+
+# One prefix for the whole run: wineboot takes some seconds.
+timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || {
+  cat "$work/wineboot.log"
+  fail "wineboot did not set up a Wine prefix"
+}
+
+# kelmo.exe with "$@", its output in out.txt and err.txt of $work, its status in $status.
+run() {
+  timeout 60 wine "$exe" "$@" >"$work/out.txt" 2>"$work/err.txt"
+  status=$?
+}
+
+echo "--help, --version, a wrong option"
+run --help
+[ "$status" -eq 0 ] || fail "--help: status $status"
+head -n1 "$work/out.txt" | tr -d '\r' | grep -qx 'Usage: kelmo \[OPTION\]\.\.\.' || fail "--help: no usage line"
+"$kelmo" --help | cmp -s - "$work/out.txt" || fail "--help: not the text of the Linux build"
+run --version
+[ "$status" -eq 0 ] && [ "$(cat "$work/out.txt")" = "$("$kelmo" --version)" ] ||
+  fail "--version: status $status, \"$(cat "$work/out.txt")\""
+run --scale 0
+[ "$status" -eq 2 ] || fail "--scale 0: status $status"
+"$kelmo" --scale 0 2>&1 | cmp -s - "$work/err.txt" || fail "--scale 0: not the error of the Linux build: $(cat "$work/err.txt")"
+[ -s "$work/out.txt" ] && fail "--scale 0 wrote to standard output"
+
+# A headless replay of recording $1 by program $2 (kelmo or "wine kelmo.exe") into $3:
+# files, picture and standing.
+replay() {
+  local rec=$1 out=$3
+  mkdir -p "$out"
+  # shellcheck disable=SC2086
+  timeout 120 $2 --replay "$rec" --headless --dir "$out/dir" --screenshot "$out/screen.png" \
+    >"$out/standing.txt" 2>"$out/err.txt"
+  echo $? >"$out/status"
+}
+same_replays() {
+  local a=$1 b=$2 name=$3
+  for f in status standing.txt err.txt screen.png; do
+    cmp -s "$a/$f" "$b/$f" || fail "$name: $f differs between Linux and Windows"
+  done
+  diff -r "$a/dir" "$b/dir" >/dev/null || fail "$name: the files differ between Linux and Windows"
+}
+
+echo "the stored recordings replayed headless, on Linux and under Wine"
+for rec in "$stored"/recordings/*.rec; do
+  name=$(basename "$rec" .rec)
+  replay "$rec" "$kelmo" "$work/linux/$name"
+  replay "$rec" "wine $exe" "$work/windows/$name"
+  [ "$(cat "$work/windows/$name/status")" = 0 ] ||
+    fail "$name: the replay under Wine ended with status $(cat "$work/windows/$name/status"): $(cat "$work/windows/$name/err.txt")"
+  same_replays "$work/linux/$name" "$work/windows/$name" "$name"
+  echo "  $name: the same"
+done
+
+echo "a directory whose name has letters beyond ASCII"
+odd="$work/Spiele – Ærø ünd 日本"
+mkdir -p "$odd"
+timeout 120 wine "$exe" --replay "$stored/recordings/top_ten.rec" --headless --dir "$odd" \
+  --screenshot "$odd/last.png" >/dev/null 2>"$work/err.txt" || fail "the replay into \"$odd\" failed: $(cat "$work/err.txt")"
+for f in tolva.fil tolvatt.dat; do
+  cmp -s "$odd/$f" "$work/linux/top_ten/dir/$f" || fail "$f in \"$odd\" is not the Linux build's"
+done
+cmp -s "$odd/last.png" "$work/linux/top_ten/screen.png" || fail "the picture in \"$odd\" is not the Linux build's"
+
+echo "--user-dir: the files in AppData of the prefix"
+appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Roaming' | head -n1)
+[ -n "$appdata" ] || fail "the Wine prefix has no AppData/Roaming"
+timeout 120 wine "$exe" --replay "$stored/recordings/top_ten.rec" --headless --user-dir \
+  >/dev/null 2>"$work/err.txt" || fail "--user-dir: the replay failed: $(cat "$work/err.txt")"
+# A replay plays on copies: the directory is made, but nothing of the player's is touched.
+[ -d "$appdata/kelmo" ] || fail "--user-dir made no $appdata/kelmo"
+
+echo "the window: the title screen, read back cell by cell"
+mkdir "$work/game"
+(cd "$work/game" && exec timeout 120 wine "$exe" --record "Z:$work/game.rec" --scale 1 --mute) \
+  >>"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 60 xdotool search --sync --name '^KELMO$' | head -n1)
+[ -n "$window" ] || fail "no window titled KELMO"
+within 10 xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+title_screen() {
+  expect 6 36 " KELMO  "
+  expect 17 31 "Select Game Option"
+  expect 19 27 "A - 1 Player                "
+  expect 23 27 "E - Quit                    "
+  expect 29 19 "Press a letter to choose an option"
+}
+title_screen
+echo "D, B: the utility menu and the top ten"
+xdotool key d
+expect 17 29 "Select Utility Option"
+xdotool key b
+expect 9 26 "THE BEST PLAYERS OF ALL TIME"
+xdotool key space
+title_screen
+echo "C: a practice game, a turn, conceded"
+xdotool key c
+sleep 2
+xdotool key Left
+sleep 1
+xdotool key c
+title_screen
+echo "E: the program ends"
+xdotool key e
+within 20 eval '! kill -0 $app_pid' || fail "the game did not end"
+wait "$app_pid" || fail "the game ended with status $?"
+app_pid=
+
+echo "the recording made by kelmo.exe, replayed on Linux: the same files"
+"$kelmo" --replay "$work/game.rec" --headless --dir "$work/relinux" >/dev/null 2>"$work/err.txt" ||
+  fail "the Linux replay of kelmo.exe's recording failed: $(cat "$work/err.txt")"
+for f in tolva.fil tolvatt.dat; do
+  if [ -e "$work/game/$f" ]; then
+    cmp -s "$work/game/$f" "$work/relinux/$f" || fail "$f: the Linux replay wrote another"
+  else
+    [ ! -e "$work/relinux/$f" ] || fail "$f: made by the Linux replay only"
+  fi
+done
+[ -e "$work/game/tolva.fil" ] || fail "kelmo.exe wrote no tolva.fil"
+echo "PASS"
