@@ -2,10 +2,10 @@
 # The Windows build under Wine, beside the Linux build of the same source: its zip's files;
 # --help, --version and a wrong option with their text and status; every stored recording
 # replayed headless by kelmo.exe, ending on the picture, files and standing of the Linux
-# replay, byte for byte; a path with letters beyond ASCII; --user-dir under the prefix's
-# AppData; then, in a window under Xvfb, the title screen read back cell by cell, keys that
-# reach the menus, a practice game, Quit, with --record, that recording replayed on Linux to
-# the files kelmo.exe wrote.
+# replay, byte for byte; a directory named with letters beyond ASCII; then, in a window under
+# Xvfb with --user-dir (AppData of the prefix) and --record, the title screen read back cell by
+# cell, keys that reach the menus, a practice game, Quit, and that recording replayed on Linux
+# to the files kelmo.exe wrote.
 # Skips (77) where Wine or the zip is missing, unless KELMO_REQUIRE_WINDOWS=1.
 # usage: run_windows_test.sh ZIP KELMO XWD_TEXT REPLAY_DIR
 set -uo pipefail
@@ -50,22 +50,27 @@ timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || {
 }
 
 # kelmo.exe with "$@", its output in out.txt and err.txt of $work, its status in $status.
+# Its text output has Windows line ends, which the C library of Windows writes; the text
+# compared is without them.
 run() {
-  timeout 60 wine "$exe" "$@" >"$work/out.txt" 2>"$work/err.txt"
+  timeout 60 wine "$exe" "$@" >"$work/out.crlf" 2>"$work/err.crlf"
   status=$?
+  grep -q $'[^\r]$' "$work/out.crlf" && fail "a line of standard output without a Windows line end"
+  tr -d '\r' <"$work/out.crlf" >"$work/out.txt"
+  tr -d '\r' <"$work/err.crlf" >"$work/err.txt"
 }
 
 echo "--help, --version, a wrong option"
 run --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
-head -n1 "$work/out.txt" | tr -d '\r' | grep -qx 'Usage: kelmo \[OPTION\]\.\.\.' || fail "--help: no usage line"
+head -n1 "$work/out.txt" | grep -qx 'Usage: kelmo \[OPTION\]\.\.\.' || fail "--help: no usage line"
 "$kelmo" --help | cmp -s - "$work/out.txt" || fail "--help: not the text of the Linux build"
 run --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/out.txt")" = "$("$kelmo" --version)" ] ||
   fail "--version: status $status, \"$(cat "$work/out.txt")\""
 run --scale 0
 [ "$status" -eq 2 ] || fail "--scale 0: status $status"
-"$kelmo" --scale 0 2>&1 | cmp -s - "$work/err.txt" || fail "--scale 0: not the error of the Linux build: $(cat "$work/err.txt")"
+cmp -s <("$kelmo" --scale 0 2>&1) "$work/err.txt" || fail "--scale 0: not the error of the Linux build: $(cat "$work/err.txt")"
 [ -s "$work/out.txt" ] && fail "--scale 0 wrote to standard output"
 
 # A headless replay of recording $1 by program $2 (kelmo or "wine kelmo.exe") into $3:
@@ -75,8 +80,10 @@ replay() {
   mkdir -p "$out"
   # shellcheck disable=SC2086
   timeout 120 $2 --replay "$rec" --headless --dir "$out/dir" --screenshot "$out/screen.png" \
-    >"$out/standing.txt" 2>"$out/err.txt"
+    >"$out/standing.crlf" 2>"$out/err.crlf"
   echo $? >"$out/status"
+  tr -d '\r' <"$out/standing.crlf" >"$out/standing.txt"
+  tr -d '\r' <"$out/err.crlf" >"$out/err.txt"
 }
 same_replays() {
   local a=$1 b=$2 name=$3
@@ -107,17 +114,14 @@ for f in tolva.fil tolvatt.dat; do
 done
 cmp -s "$odd/last.png" "$work/linux/top_ten/screen.png" || fail "the picture in \"$odd\" is not the Linux build's"
 
-echo "--user-dir: the files in AppData of the prefix"
+# The game in the window keeps its files in --user-dir, which is AppData of the prefix.
 appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Roaming' | head -n1)
 [ -n "$appdata" ] || fail "the Wine prefix has no AppData/Roaming"
-timeout 120 wine "$exe" --replay "$stored/recordings/top_ten.rec" --headless --user-dir \
-  >/dev/null 2>"$work/err.txt" || fail "--user-dir: the replay failed: $(cat "$work/err.txt")"
-# A replay plays on copies: the directory is made, but nothing of the player's is touched.
-[ -d "$appdata/kelmo" ] || fail "--user-dir made no $appdata/kelmo"
+[ ! -e "$appdata/kelmo" ] || fail "$appdata/kelmo is there before the game"
 
 echo "the window: the title screen, read back cell by cell"
 mkdir "$work/game"
-(cd "$work/game" && exec timeout 120 wine "$exe" --record "Z:$work/game.rec" --scale 1 --mute) \
+(cd "$work/game" && exec timeout 120 wine "$exe" --user-dir --record "$work/game.rec" --scale 1 --mute) \
   >>"$work/app.log" 2>&1 &
 app_pid=$!
 window=$(timeout 60 xdotool search --sync --name '^KELMO$' | head -n1)
@@ -138,12 +142,21 @@ xdotool key b
 expect 9 26 "THE BEST PLAYERS OF ALL TIME"
 xdotool key space
 title_screen
-echo "C: a practice game, a turn, conceded"
+echo "C: a practice game, its banner, the snake stopped, a turn, conceded"
 xdotool key c
-sleep 2
+expect 12 36 "LEVEL 1"
+expect 10 33 "Practice  Mode"
+expect 26 1 "Time to beat: 120"
+expect 29 53 "Pause, Sound, Concede, Quit"
+# One side of the start is open at least; a turn into a box is refused.
 xdotool key Left
+sleep 0.5
+xdotool key Right
 sleep 1
+expect 29 53 "Pause, Sound, Concede, Quit"
 xdotool key c
+expect 28 27 "You lose!!"
+expect 27 48 "Losses: 1"
 title_screen
 echo "E: the program ends"
 xdotool key e
@@ -154,12 +167,13 @@ app_pid=
 echo "the recording made by kelmo.exe, replayed on Linux: the same files"
 "$kelmo" --replay "$work/game.rec" --headless --dir "$work/relinux" >/dev/null 2>"$work/err.txt" ||
   fail "the Linux replay of kelmo.exe's recording failed: $(cat "$work/err.txt")"
+[ -z "$(ls -A "$work/game")" ] || fail "with --user-dir the game wrote in its working directory"
+[ -e "$appdata/kelmo/tolva.fil" ] || fail "--user-dir: no tolva.fil in $appdata/kelmo"
 for f in tolva.fil tolvatt.dat; do
-  if [ -e "$work/game/$f" ]; then
-    cmp -s "$work/game/$f" "$work/relinux/$f" || fail "$f: the Linux replay wrote another"
+  if [ -e "$appdata/kelmo/$f" ]; then
+    cmp -s "$appdata/kelmo/$f" "$work/relinux/$f" || fail "$f: the Linux replay wrote another"
   else
     [ ! -e "$work/relinux/$f" ] || fail "$f: made by the Linux replay only"
   fi
 done
-[ -e "$work/game/tolva.fil" ] || fail "kelmo.exe wrote no tolva.fil"
 echo "PASS"
