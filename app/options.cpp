@@ -157,6 +157,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case 1: return fail("unexpected argument '" + std::string(optarg) + "'");
       case ':': {
         const std::string opt = argv[optind - 1];
+        // A word with a value cannot lack one: MinGW's getopt says ':' for a value given to an
+        // option that takes none, where glibc's says '?'.
+        if (opt.rfind("--", 0) == 0 && opt.find('=') != std::string::npos)
+          return fail(LongOptionComplaint(opt));
         return fail("option '" + opt + "' needs a value");
       }
       default: {

@@ -22,3 +22,34 @@ add_custom_command(
   DEPENDS kelmo cmake/WindowsZip.cmake doc/README.windows LICENSE data/kelmo.6
   COMMENT "Packing ${KELMO_ZIP_NAME}.zip")
 add_custom_target(windows_zip ALL DEPENDS ${KELMO_ZIP})
+
+# The unit tests as a Windows program, kelmo_windows_tests.exe, which ./test builds and runs
+# under Wine: the game's rules, its files and its number formats on the Windows C runtime.
+# Left out: the tests that stop the program by a POSIX signal or set the environment by
+# POSIX calls, and those of the sound device and of colours worked out with pow.
+set(KELMO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian googletest)")
+if(EXISTS ${KELMO_GTEST_SOURCE}/CMakeLists.txt)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${KELMO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(target gtest gtest_main)
+    # Not our code: built without our warnings, and its headers are system headers to ours.
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "-w")
+    get_target_property(dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    set_target_properties(${target} PROPERTIES INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${dirs}")
+  endforeach()
+
+  kelmo_library(kelmo_headless tests/headless)
+  target_link_libraries(kelmo_headless PUBLIC kelmo_platform)
+  set_target_properties(kelmo_headless PROPERTIES EXCLUDE_FROM_ALL ON)
+  file(GLOB support CONFIGURE_DEPENDS tests/support/*.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS tests/platform/*_test.cpp tests/state/*_test.cpp
+       tests/store/*_test.cpp tests/game/*_test.cpp tests/shell/*_test.cpp tests/app/*_test.cpp)
+  list(FILTER tests EXCLUDE REGEX "/(main_loop|data_dir|audio|screenshot)_test\\.cpp$")
+  add_executable(kelmo_windows_tests EXCLUDE_FROM_ALL ${support} ${tests})
+  target_link_libraries(kelmo_windows_tests PRIVATE kelmo_app kelmo_shell kelmo_game kelmo_store
+                        kelmo_state kelmo_replay kelmo_headless kelmo_sdl SDL2::SDL2 PNG::PNG
+                        gtest_main)
+  # A console program: gtest's report goes to the terminal.
+  target_link_options(kelmo_windows_tests PRIVATE -static)
+endif()

@@ -12,10 +12,12 @@ namespace kelmo {
 
 namespace {
 
-// The game's files are plain names in its own directory; nothing may reach outside it.
+// The game's files are plain names in its own directory; nothing may reach outside it. A
+// backslash and a colon reach out on Windows (a separator, a drive or a stream of the file),
+// so they are refused everywhere and a name means the same file on every system.
 bool PlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+         name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
 }  // namespace
