@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build under Wine, beside the Linux build of the same source: its zip's files;
+# The Windows build under Wine, beside the Linux build of the same source: the unit tests as a
+# Windows program (kelmo_windows_tests.exe, beside the zip); the zip's files;
 # --help, --version and a wrong option with their text and status; every stored recording
 # replayed headless by kelmo.exe, ending on the picture, files and standing of the Linux
 # replay, byte for byte; a directory named with letters beyond ASCII; then, in a window under
@@ -10,6 +11,7 @@
 # usage: run_windows_test.sh ZIP KELMO XWD_TEXT REPLAY_DIR
 set -uo pipefail
 zip=$1 kelmo=$(realpath "$2") xwd_text=$(realpath "$3") stored=$(realpath "$4")
+unit_tests=$(dirname "$zip")/kelmo_windows_tests.exe
 
 skip() {
   if [ "${KELMO_REQUIRE_WINDOWS:-}" = 1 ]; then
@@ -22,6 +24,7 @@ skip() {
 command -v wine >/dev/null || skip "wine is not installed (Debian packages wine, wine64)"
 command -v unzip >/dev/null || skip "unzip is not installed"
 [ -f "$zip" ] || skip "no Windows build at $zip (./windows makes it)"
+[ -f "$unit_tests" ] || skip "no $unit_tests (cmake --build build/windows --target kelmo_windows_tests)"
 
 source "$(dirname "$0")/../window/xvfb.sh"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -48,6 +51,13 @@ timeout 120 wineboot -i >"$work/wineboot.log" 2>&1 || {
   cat "$work/wineboot.log"
   fail "wineboot did not set up a Wine prefix"
 }
+
+echo "the unit tests under Wine"
+(cd "$work" && timeout 300 wine "$unit_tests" --gtest_brief=1) >"$work/unit.log" 2>&1 || {
+  cat "$work/unit.log"
+  fail "the unit tests failed under Wine"
+}
+tr -d '\r' <"$work/unit.log" | grep -E '^\[  (PASSED|SKIPPED) ' | sed 's/^/  /'
 
 # kelmo.exe with "$@", its output in out.txt and err.txt of $work, its status in $status.
 # Its text output has Windows line ends, which the C library of Windows writes; the text
