@@ -15,6 +15,8 @@ struct DataDirError : std::runtime_error {
 // unset (or not absolute, which the XDG rules say to ignore); on Windows %APPDATA%\kelmo.
 // Throws DataDirError when there is none (no HOME).
 std::filesystem::path UserDataDir();
+// Where that is, as --help says it.
+extern const char* const kUserDataDirWhere;
 
 // Makes `dir` (and its parents) when missing and checks that files can be made in it.
 // Throws DataDirError otherwise.

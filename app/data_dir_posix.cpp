@@ -4,6 +4,8 @@
 
 namespace kelmo {
 
+const char* const kUserDataDirWhere = "$XDG_DATA_HOME/kelmo, or ~/.local/share/kelmo";
+
 std::filesystem::path UserDataDir() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "kelmo";

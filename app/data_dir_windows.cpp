@@ -6,6 +6,8 @@
 
 namespace kelmo {
 
+const char* const kUserDataDirWhere = "%APPDATA%\\kelmo";
+
 // The roaming application data folder (%APPDATA%), which follows the player from machine to
 // machine as the saved games should; asked of the system, since the variable can be unset.
 std::filesystem::path UserDataDir() {

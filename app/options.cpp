@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/data_dir.h"
 #include "platform/system_file.h"
 
 namespace kelmo {
@@ -202,7 +203,7 @@ std::string UsageText() {
          "  --dir DIR           keep tolva.fil and tolvatt.dat in DIR (default: the working\n"
          "                        directory); DIR is created when missing\n"
          "  --user-dir          keep them in the player's data directory\n"
-         "                        ($XDG_DATA_HOME/kelmo, or ~/.local/share/kelmo)\n"
+         "                        (" + std::string(kUserDataDirWhere) + ")\n"
          "  --record FILE       record the game into FILE, to be replayed\n"
          "  --replay FILE       play a recording again, on copies of its files (in --dir\n"
          "                        DIR, otherwise in a temporary directory)\n"

@@ -74,7 +74,10 @@ echo "--help, --version, a wrong option"
 run --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
 head -n1 "$work/out.txt" | grep -qx 'Usage: kelmo \[OPTION\]\.\.\.' || fail "--help: no usage line"
-"$kelmo" --help | cmp -s - "$work/out.txt" || fail "--help: not the text of the Linux build"
+# The same text but for the player's data directory, which is the system's.
+grep -qF '(%APPDATA%\kelmo)' "$work/out.txt" || fail "--help: does not name %APPDATA%\\kelmo"
+cmp -s <("$kelmo" --help | sed 's|\$XDG_DATA_HOME/kelmo, or ~/.local/share/kelmo|%APPDATA%\\kelmo|') \
+  "$work/out.txt" || fail "--help: not the text of the Linux build"
 run --version
 [ "$status" -eq 0 ] && [ "$(cat "$work/out.txt")" = "$("$kelmo" --version)" ] ||
   fail "--version: status $status, \"$(cat "$work/out.txt")\""
