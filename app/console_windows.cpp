@@ -50,15 +50,17 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 ConsoleOutput::ConsoleOutput() {
   // Output sent to a file or a pipe: the C library has it already.
-  if (Usable(::GetStdHandle(STD_OUTPUT_HANDLE)) || Usable(::GetStdHandle(STD_ERROR_HANDLE)))
-    return;
+  const bool out = Usable(::GetStdHandle(STD_OUTPUT_HANDLE));
+  const bool err = Usable(::GetStdHandle(STD_ERROR_HANDLE));
+  if (out && err) return;
   if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
     std::FILE* ignored = nullptr;
-    ignored = std::freopen("CONOUT$", "w", stdout);
-    ignored = std::freopen("CONOUT$", "w", stderr);
+    if (!out) ignored = std::freopen("CONOUT$", "w", stdout);
+    if (!err) ignored = std::freopen("CONOUT$", "w", stderr);
     static_cast<void>(ignored);
     return;
   }
+  if (out || err) return;
   held = new std::stringstream;
   outBefore = std::cout.rdbuf(held->rdbuf());
   errBefore = std::cerr.rdbuf(held->rdbuf());

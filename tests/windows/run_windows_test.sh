@@ -5,8 +5,8 @@
 # replayed headless by kelmo.exe, ending on the picture, files and standing of the Linux
 # replay, byte for byte; a directory named with letters beyond ASCII; then, in a window under
 # Xvfb with --user-dir (AppData of the prefix) and --record, the title screen read back cell by
-# cell, keys that reach the menus, a practice game, Quit, and that recording replayed on Linux
-# to the files kelmo.exe wrote.
+# cell, Print Screen, F11 and Alt+Enter, keys that reach the menus, a practice game, Quit, and
+# that recording replayed on Linux to the files kelmo.exe wrote.
 # Skips (77) where Wine or the zip is missing, unless KELMO_REQUIRE_WINDOWS=1.
 # usage: run_windows_test.sh ZIP KELMO XWD_TEXT REPLAY_DIR
 set -uo pipefail
@@ -147,6 +147,19 @@ title_screen() {
   expect 23 27 "E - Quit                    "
   expect 29 19 "Press a letter to choose an option"
 }
+title_screen
+echo "Print Screen: the picture in the data directory"
+xdotool key Print
+within 10 eval 'compgen -G "$appdata/kelmo/kelmo-*.png" >/dev/null' ||
+  fail "Print Screen saved no kelmo-*.png in $appdata/kelmo"
+echo "F11: full screen; Alt+Enter: the window again"
+# The size of the window now: "WIDTHxHEIGHT".
+size() { xwininfo -id "$(xdotool search --name '^KELMO$' | head -n1)" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+xdotool key F11
+within 10 eval '[ "$(size)" = 1600x1200 ]' || fail "F11: the window is $(size), not the screen's 1600x1200"
+xdotool key alt+Return
+within 10 eval '[ "$(size)" = 640x480 ]' || fail "Alt+Enter: the window is $(size), not 640x480"
+window=$(xdotool search --name '^KELMO$' | head -n1)
 title_screen
 echo "D, B: the utility menu and the top ten"
 xdotool key d
