@@ -5,8 +5,8 @@
 # replayed headless by kelmo.exe, ending on the picture, files and standing of the Linux
 # replay, byte for byte; a directory named with letters beyond ASCII; then, in a window under
 # Xvfb with --user-dir (AppData of the prefix) and --record, the title screen read back cell by
-# cell, Print Screen, F11 and Alt+Enter, keys that reach the menus, a practice game, Quit, and
-# that recording replayed on Linux to the files kelmo.exe wrote.
+# cell, Print Screen, F11 and Alt+Enter, keys that reach the menus, a practice game, a saved
+# game continued and lost, and that recording replayed on Linux to the files kelmo.exe has.
 # Skips (77) where Wine or the zip is missing, unless KELMO_REQUIRE_WINDOWS=1.
 # usage: run_windows_test.sh ZIP KELMO XWD_TEXT REPLAY_DIR
 set -uo pipefail
@@ -131,6 +131,14 @@ cmp -s "$odd/last.png" "$work/linux/top_ten/screen.png" || fail "the picture in 
 appdata=$(find "$WINEPREFIX/drive_c/users" -maxdepth 3 -type d -path '*/AppData/Roaming' | head -n1)
 [ -n "$appdata" ] || fail "the Wine prefix has no AppData/Roaming"
 [ ! -e "$appdata/kelmo" ] || fail "$appdata/kelmo is there before the game"
+# The files the stored recording top_ten starts from: a top ten, and a saved game of one life
+# to be continued and lost. (The stored recordings above have kelmo.exe write both files.)
+mkdir "$appdata/kelmo"
+for f in tolva.fil tolvatt.dat; do
+  awk -v f="$f" '/^file / { on = $2 == f; next } on && /^data / { print substr($0, 6) } !/^data / { on = 0 }' \
+    "$stored/recordings/top_ten.rec" | while IFS= read -r line; do printf '%b' "$line"; done \
+    >"$appdata/kelmo/$f"
+done
 
 echo "the window: the title screen, read back cell by cell"
 mkdir "$work/game"
@@ -184,8 +192,19 @@ xdotool key c
 expect 28 27 "You lose!!"
 expect 27 48 "Losses: 1"
 title_screen
-echo "E: the program ends"
-xdotool key e
+echo "A, B, P: the saved game continued, conceded, lost"
+xdotool key a
+expect 19 27 "     Select Game Type      "
+xdotool key b
+expect 8 21 "one life left"
+xdotool key p
+expect 12 36 "LEVEL 2"
+expect 29 53 "Pause, Sound, Concede, Quit"
+xdotool key c
+expect 4 35 "GAME  OVER"
+expect 28 23 "Do you want to play again? (y or n)"
+echo "N: the program ends"
+xdotool key n
 within 20 eval '! kill -0 $app_pid' || fail "the game did not end"
 wait "$app_pid" || fail "the game ended with status $?"
 app_pid=
@@ -194,7 +213,6 @@ echo "the recording made by kelmo.exe, replayed on Linux: the same files"
 "$kelmo" --replay "$work/game.rec" --headless --dir "$work/relinux" >/dev/null 2>"$work/err.txt" ||
   fail "the Linux replay of kelmo.exe's recording failed: $(cat "$work/err.txt")"
 [ -z "$(ls -A "$work/game")" ] || fail "with --user-dir the game wrote in its working directory"
-[ -e "$appdata/kelmo/tolva.fil" ] || fail "--user-dir: no tolva.fil in $appdata/kelmo"
 for f in tolva.fil tolvatt.dat; do
   if [ -e "$appdata/kelmo/$f" ]; then
     cmp -s "$appdata/kelmo/$f" "$work/relinux/$f" || fail "$f: the Linux replay wrote another"
