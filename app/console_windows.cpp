@@ -1,11 +1,13 @@
+#include "app/console.h"
+
+// windows.h first: shellapi.h needs its types.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdio>
 #include <iostream>
 #include <sstream>
-
-#include "app/console.h"
 
 namespace kelmo {
 
@@ -73,7 +75,8 @@ ConsoleOutput::~ConsoleOutput() {
   const std::string text = held->str();
   delete held;
   held = nullptr;
-  if (!text.empty()) ::MessageBoxW(nullptr, Wide(text).c_str(), L"KELMO", MB_OK | MB_ICONINFORMATION);
+  if (!text.empty())
+    ::MessageBoxW(nullptr, Wide(text).c_str(), L"KELMO", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace kelmo

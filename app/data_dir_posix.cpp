@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include "app/data_dir.h"
+
+#include <cstdlib>
 
 namespace kelmo {
 

@@ -1,8 +1,10 @@
+#include "app/data_dir.h"
+
+// windows.h first: the other two need its types.
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
-
-#include "app/data_dir.h"
 
 namespace kelmo {
 
@@ -12,10 +14,12 @@ const char* const kUserDataDirWhere = "%APPDATA%\\kelmo";
 // machine as the saved games should; asked of the system, since the variable can be unset.
 std::filesystem::path UserDataDir() {
   PWSTR folder = nullptr;
-  const HRESULT got = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &folder);
+  const HRESULT got =
+      ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &folder);
   if (FAILED(got)) {
     ::CoTaskMemFree(folder);
-    throw DataDirError("no data directory for --user-dir: the system has no application data folder");
+    throw DataDirError(
+        "no data directory for --user-dir: the system has no application data folder");
   }
   std::filesystem::path dir(folder);
   ::CoTaskMemFree(folder);

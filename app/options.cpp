@@ -203,7 +203,9 @@ std::string UsageText() {
          "  --dir DIR           keep tolva.fil and tolvatt.dat in DIR (default: the working\n"
          "                        directory); DIR is created when missing\n"
          "  --user-dir          keep them in the player's data directory\n"
-         "                        (" + std::string(kUserDataDirWhere) + ")\n"
+         "                        (" +
+         std::string(kUserDataDirWhere) +
+         ")\n"
          "  --record FILE       record the game into FILE, to be replayed\n"
          "  --replay FILE       play a recording again, on copies of its files (in --dir\n"
          "                        DIR, otherwise in a temporary directory)\n"

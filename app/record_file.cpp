@@ -72,8 +72,7 @@ void RecordFile::Start() {
   OutputFile& file = file_.emplace(path_, OutputFile::Mode::kKept);
   const auto cannot = [this, &file] {
     failed_ = true;
-    return std::runtime_error("cannot create the recording " + Utf8Of(path_) + ": " +
-                              file.Error());
+    return std::runtime_error("cannot create the recording " + Utf8Of(path_) + ": " + file.Error());
   };
   if (!file.IsOpen()) throw cannot();
   // A pipe or a console has no identity to compare, and is none of the game's files.

@@ -19,9 +19,9 @@
 #include "platform/replay/replayer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window.h"
+#include "platform/system_file.h"
 #include "shell/play_to_end.h"
 #include "state/game.h"
-#include "platform/system_file.h"
 
 namespace kelmo {
 
@@ -149,8 +149,7 @@ bool MakeReplayDir(const fs::path& dir) {
   std::error_code ec;
   const bool empty = fs::is_empty(dir, ec);
   if (ec) {
-    std::cerr << "kelmo: cannot read the directory " << Utf8Of(dir) << ": " << ec.message()
-              << '\n';
+    std::cerr << "kelmo: cannot read the directory " << Utf8Of(dir) << ": " << ec.message() << '\n';
     return false;
   }
   if (!empty) {

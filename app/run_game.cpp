@@ -10,12 +10,12 @@
 #include "app/record_file.h"
 #include "platform/replay/recorder.h"
 #include "platform/sdl/window.h"
+#include "platform/system_file.h"
 #include "shell/main_loop.h"
 #include "shell/play_to_end.h"
 #include "state/game.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
-#include "platform/system_file.h"
 
 namespace kelmo {
 

@@ -1,3 +1,5 @@
+#include "platform/system_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,8 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/system_file.h"
 
 namespace kelmo {
 
@@ -59,7 +59,11 @@ bool OutputFile::Write(std::string_view data) {
     const ssize_t n = ::write(Fd(handle_), data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      if (n < 0) Failed(); else error_ = "nothing written";
+      if (n < 0) {
+        Failed();
+      } else {
+        error_ = "nothing written";
+      }
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(n));

@@ -1,3 +1,5 @@
+#include "platform/system_file.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <random>
 #include <system_error>
-
-#include "platform/system_file.h"
 
 namespace kelmo {
 

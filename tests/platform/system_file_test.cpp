@@ -26,7 +26,9 @@ std::string Contents(const fs::path& path) {
 TEST(SystemFile, UtfEightNamesAreTheNamesOnDisk) {
   test::TempDir dir;
   // Letters of the Latin-1 range, beyond it, and beyond the 16-bit plane.
-  const std::string name = "Sp\xC3\xAF" "ele \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x90\x8D";
+  const std::string name =
+      "Sp\xC3\xAF"
+      "ele \xE2\x80\x93 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x90\x8D";
   const fs::path sub = dir.path() / PathFromUtf8(name);
   fs::create_directory(sub);
   Files files(sub);
@@ -63,9 +65,9 @@ TEST(SystemFile, OutputFileEmptiesOnlyWhenAsked) {
     bool empty;
     const char* after;
   };
-  for (const Case& c : {Case{OutputFile::Mode::kKept, false, "NEWold"},
-                        Case{OutputFile::Mode::kKept, true, "NEW"},
-                        Case{OutputFile::Mode::kEmptied, false, "NEW"}}) {
+  for (const Case& c :
+       {Case{OutputFile::Mode::kKept, false, "NEWold"}, Case{OutputFile::Mode::kKept, true, "NEW"},
+        Case{OutputFile::Mode::kEmptied, false, "NEW"}}) {
     SCOPED_TRACE(c.after);
     std::ofstream(path, std::ios::binary) << "oldold";
     OutputFile f(path, c.mode);
