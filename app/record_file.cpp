@@ -1,7 +1,5 @@
 #include "app/record_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
