@@ -12,8 +12,11 @@ struct DataDirError : std::runtime_error {
 };
 
 // The player's own data directory: $XDG_DATA_HOME/kelmo, or ~/.local/share/kelmo when that is
-// unset (or not absolute, which the XDG rules say to ignore). Throws DataDirError without HOME.
+// unset (or not absolute, which the XDG rules say to ignore); on Windows %APPDATA%\kelmo.
+// Throws DataDirError when there is none (no HOME).
 std::filesystem::path UserDataDir();
+// Where that is, as --help says it.
+extern const char* const kUserDataDirWhere;
 
 // Makes `dir` (and its parents) when missing and checks that files can be made in it.
 // Throws DataDirError otherwise.

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "app/console.h"
 #include "app/options.h"
 #include "app/replay_run.h"
 #include "app/run_game.h"
 
 namespace {
 
-int Run(int argc, char** argv) {
+int Run(const std::vector<std::string>& arguments) {
   using namespace kelmo;
-  const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
   if (!parsed.error.empty()) {
     std::cerr << "kelmo: " << parsed.error << '\n' << ShortUsage();
     return 2;
@@ -45,4 +46,7 @@ int Flushed(int status) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return Flushed(Run(argc, argv)); }
+int main(int argc, char** argv) {
+  const kelmo::ConsoleOutput console;
+  return Flushed(Run(kelmo::ProgramArguments(argc, argv)));
+}

@@ -6,6 +6,9 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/data_dir.h"
+#include "platform/system_file.h"
+
 namespace kelmo {
 
 namespace {
@@ -81,7 +84,7 @@ std::string LongOptionComplaint(const std::string& arg) {
 // A path option's value: not empty.
 bool PathValue(const char* text, std::optional<std::filesystem::path>& to) {
   if (!*text) return false;
-  to = text;
+  to = PathFromUtf8(text);
   return true;
 }
 
@@ -155,6 +158,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case 1: return fail("unexpected argument '" + std::string(optarg) + "'");
       case ':': {
         const std::string opt = argv[optind - 1];
+        // A word with a value cannot lack one: MinGW's getopt says ':' for a value given to an
+        // option that takes none, where glibc's says '?'.
+        if (opt.rfind("--", 0) == 0 && opt.find('=') != std::string::npos)
+          return fail(LongOptionComplaint(opt));
         return fail("option '" + opt + "' needs a value");
       }
       default: {
@@ -196,7 +203,9 @@ std::string UsageText() {
          "  --dir DIR           keep tolva.fil and tolvatt.dat in DIR (default: the working\n"
          "                        directory); DIR is created when missing\n"
          "  --user-dir          keep them in the player's data directory\n"
-         "                        ($XDG_DATA_HOME/kelmo, or ~/.local/share/kelmo)\n"
+         "                        (" +
+         std::string(kUserDataDirWhere) +
+         ")\n"
          "  --record FILE       record the game into FILE, to be replayed\n"
          "  --replay FILE       play a recording again, on copies of its files (in --dir\n"
          "                        DIR, otherwise in a temporary directory)\n"

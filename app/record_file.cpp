@@ -1,16 +1,11 @@
 #include "app/record_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "platform/system_file.h"
 #include "store/saved_games.h"
 #include "store/top_ten.h"
 
@@ -38,89 +33,69 @@ fs::path Resolved(fs::path path) {
   return error ? absolute.lexically_normal() : canonical;
 }
 
-// The data file that is the file `record` (as stat or fstat found it, or null where it is not
-// there yet), or that `record` resolves to.
-std::optional<fs::path> DataFileAt(const fs::path& record, const struct stat* found,
+// The data file that is the file `record` (`found` where it is there), or that `record`
+// resolves to.
+std::optional<fs::path> DataFileAt(const fs::path& record, const std::optional<FileIdentity>& found,
                                    const fs::path& dataDir) {
   const fs::path resolved = Resolved(record);
   for (const char* name : kDataFiles) {
     const fs::path file = dataDir / name;
-    struct stat st {};
-    const bool same = found && ::stat(file.c_str(), &st) == 0 && st.st_dev == found->st_dev &&
-                      st.st_ino == found->st_ino;
+    const bool same = found && IdentityOf(file) == found;
     if (same || Resolved(file) == resolved) return file;
   }
   return std::nullopt;
 }
 
 std::string WritesOver(const fs::path& record, const fs::path& file) {
-  return "--record " + record.string() + " would write over the game's file " + file.string();
+  return "--record " + Utf8Of(record) + " would write over the game's file " + Utf8Of(file);
 }
 
 }  // namespace
 
 std::string RecordingOverDataFile(const fs::path& record, const fs::path& dataDir) {
-  struct stat st {};
-  const bool found = ::stat(record.c_str(), &st) == 0;
-  const auto file = DataFileAt(record, found ? &st : nullptr, dataDir);
+  const auto file = DataFileAt(record, IdentityOf(record), dataDir);
   return file ? WritesOver(record, *file) : "";
 }
 
 RecordFile::RecordFile(fs::path path, fs::path dataDir)
     : path_(std::move(path)), dataDir_(std::move(dataDir)) {}
 
-RecordFile::~RecordFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+RecordFile::~RecordFile() = default;
 
-std::string RecordFile::CannotWrite() const {
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    return ::access(path_.c_str(), W_OK) == 0 ? "" : std::strerror(errno);
-  }
-  if (errno != ENOENT) return std::strerror(errno);
-  const fs::path parent = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
-  return ::access(parent.c_str(), W_OK | X_OK) == 0 ? "" : std::strerror(errno);
-}
+std::string RecordFile::CannotWrite() const { return CannotWriteFile(path_); }
 
 void RecordFile::Start() {
   // Not emptied on opening: the file opened is checked first, in case it became one of the
   // game's own since the command line was.
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  const auto cannot = [this](int error) {
+  OutputFile& file = file_.emplace(path_, OutputFile::Mode::kKept);
+  const auto cannot = [this, &file] {
     failed_ = true;
-    return std::runtime_error("cannot create the recording " + path_.string() + ": " +
-                              std::strerror(error));
+    return std::runtime_error("cannot create the recording " + Utf8Of(path_) + ": " + file.Error());
   };
-  if (fd_ < 0) throw cannot(errno);
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) throw cannot(errno);
-  if (const auto file = DataFileAt(path_, &st, dataDir_)) {
+  if (!file.IsOpen()) throw cannot();
+  // A pipe or a console has no identity to compare, and is none of the game's files.
+  const bool regular = file.IsRegular();
+  std::optional<FileIdentity> identity;
+  if (regular && !(identity = file.Identity())) throw cannot();
+  if (const auto data = DataFileAt(path_, identity, dataDir_)) {
     failed_ = true;
-    throw std::runtime_error(WritesOver(path_, *file));
+    throw std::runtime_error(WritesOver(path_, *data));
   }
   // A pipe or a terminal has nothing to empty.
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd_, 0) != 0) throw cannot(errno);
+  if (regular && !file.Empty()) throw cannot();
   Write(std::exchange(held_, {}));
 }
 
 void RecordFile::Write(std::string_view lines) {
-  if (fd_ < 0) {
+  if (!file_ || !file_->IsOpen()) {
     if (!failed_) held_.append(lines);
     return;
   }
-  while (!failed_ && !lines.empty()) {
-    const ssize_t n = ::write(fd_, lines.data(), lines.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::cerr << "kelmo: cannot write the recording " << path_.string() << ": "
-                << (n < 0 ? std::strerror(errno) : "nothing written")
-                << "; the game goes on unrecorded\n";
-      failed_ = true;
-      return;
-    }
-    lines.remove_prefix(static_cast<std::size_t>(n));
+  if (failed_ || lines.empty()) return;
+  if (!file_->Write(lines)) {
+    std::cerr << "kelmo: cannot write the recording " << Utf8Of(path_) << ": " << file_->Error()
+              << "; the game goes on unrecorded\n";
+    failed_ = true;
   }
 }
 

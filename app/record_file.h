@@ -1,7 +1,10 @@
 #pragma once
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/system_file.h"
 
 namespace kelmo {
 
@@ -33,7 +36,7 @@ class RecordFile {
  private:
   std::filesystem::path path_;
   std::filesystem::path dataDir_;
-  int fd_ = -1;
+  std::optional<OutputFile> file_;
   std::string held_;
   bool failed_ = false;
 };

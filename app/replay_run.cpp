@@ -19,6 +19,7 @@
 #include "platform/replay/replayer.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window.h"
+#include "platform/system_file.h"
 #include "shell/play_to_end.h"
 #include "state/game.h"
 
@@ -29,19 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory of our own, removed at the end. Made as mkdtemp's users make theirs: in
-// $TMPDIR, or in /tmp where that is unset, empty or no place one can be made.
+// $TMPDIR, or in /tmp where that is unset, empty or no place one can be made (on Windows in
+// the system's temporary folder).
 class TemporaryDir {
  public:
-  TemporaryDir() {
-    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) bases_.emplace_back(tmp);
-    bases_.emplace_back("/tmp");
-    for (const std::string& base : bases_) {
-      std::string pattern = base + "/kelmo-replay-XXXXXX";
-      if (::mkdtemp(pattern.data())) {
-        path_ = pattern;
-        return;
-      }
-      error_ = errno;
+  TemporaryDir() : bases_(TemporaryBases()) {
+    for (const fs::path& base : bases_) {
+      path_ = MakeUniqueDir(base, "kelmo-replay-", error_);
+      if (!path_.empty()) return;
     }
   }
   ~TemporaryDir() {
@@ -54,14 +50,14 @@ class TemporaryDir {
   const fs::path& path() const { return path_; }
   std::string Failure() const {
     std::string where;
-    for (const std::string& base : bases_) where += (where.empty() ? "" : " or ") + base;
-    return "cannot make a temporary directory in " + where + ": " + std::strerror(error_);
+    for (const fs::path& base : bases_) where += (where.empty() ? "" : " or ") + Utf8Of(base);
+    return "cannot make a temporary directory in " + where + ": " + error_;
   }
 
  private:
-  std::vector<std::string> bases_;
+  std::vector<fs::path> bases_;
   fs::path path_;
-  int error_ = 0;
+  std::string error_;
 };
 
 // The recording, open to be read twice (checked whole, then replayed): the file itself, or
@@ -72,7 +68,7 @@ class RecordingInput {
   bool Open(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-      std::cerr << "kelmo: cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
+      std::cerr << "kelmo: cannot read " << Utf8Of(path) << ": " << std::strerror(errno) << '\n';
       return false;
     }
     std::error_code ec;
@@ -95,12 +91,12 @@ class RecordingInput {
       copied += static_cast<std::size_t>(in.gcount());
     }
     if (in.bad()) {
-      std::cerr << "kelmo: cannot read " << path.string() << ": " << std::strerror(errno) << '\n';
+      std::cerr << "kelmo: cannot read " << Utf8Of(path) << ": " << std::strerror(errno) << '\n';
       return false;
     }
     out.close();
     if (!out) {
-      std::cerr << "kelmo: cannot write a copy of " << path.string() << " in " << copy.string()
+      std::cerr << "kelmo: cannot write a copy of " << Utf8Of(path) << " in " << Utf8Of(copy)
                 << '\n';
       return false;
     }
@@ -130,7 +126,7 @@ class EventStream : public EventSource {
     const recording::ReadResult& again = reader_.Result();
     if (!again.error.empty() || again.tally != checked_.tally ||
         again.recording.end != checked_.recording.end)
-      throw ReplayStopped{"the recording " + path_.string() + " changed during the replay"};
+      throw ReplayStopped{"the recording " + Utf8Of(path_) + " changed during the replay"};
     return std::nullopt;
   }
 
@@ -153,12 +149,11 @@ bool MakeReplayDir(const fs::path& dir) {
   std::error_code ec;
   const bool empty = fs::is_empty(dir, ec);
   if (ec) {
-    std::cerr << "kelmo: cannot read the directory " << dir.string() << ": " << ec.message()
-              << '\n';
+    std::cerr << "kelmo: cannot read the directory " << Utf8Of(dir) << ": " << ec.message() << '\n';
     return false;
   }
   if (!empty) {
-    std::cerr << "kelmo: the directory " << dir.string()
+    std::cerr << "kelmo: the directory " << Utf8Of(dir)
               << " is not empty; a replay puts its copies of the files only in a new or empty "
                  "directory\n";
     return false;
@@ -175,7 +170,7 @@ bool PutFiles(const recording::Recording& r, const fs::path& dir) {
     out.write(f.bytes->data(), static_cast<std::streamsize>(f.bytes->size()));
     out.close();
     if (!out) {
-      std::cerr << "kelmo: cannot write " << path.string() << '\n';
+      std::cerr << "kelmo: cannot write " << Utf8Of(path) << '\n';
       return false;
     }
   }
@@ -187,7 +182,7 @@ int Replay(const Options& o) {
   if (!input.Open(*o.replay)) return 1;
   recording::ReadResult read = recording::Check(input.Stream(), CarriedFiles());
   if (!read.error.empty()) {
-    std::cerr << "kelmo: " << o.replay->string();
+    std::cerr << "kelmo: " << Utf8Of(*o.replay);
     if (read.line > 0) std::cerr << ':' << read.line;
     std::cerr << ": " << read.error << '\n';
     return 1;
@@ -214,7 +209,7 @@ int Replay(const Options& o) {
     if (f.bytes) std::string().swap(*f.bytes);
   }
   if (!input.Rewind()) {
-    std::cerr << "kelmo: cannot read " << o.replay->string() << " again\n";
+    std::cerr << "kelmo: cannot read " << Utf8Of(*o.replay) << " again\n";
     return 1;
   }
   EventStream events(input.Stream(), *o.replay, read);
@@ -263,7 +258,7 @@ int Replay(const Options& o) {
   int result = verdict.empty() ? 0 : 1;
   if (o.screenshot) {
     if (const Written shot = WriteScreenshot(*o.screenshot, platform.video, o.palette); !shot) {
-      std::cerr << "kelmo: cannot write " << o.screenshot->string() << ": " << shot.error << '\n';
+      std::cerr << "kelmo: cannot write " << Utf8Of(*o.screenshot) << ": " << shot.error << '\n';
       result = 1;
     }
   }

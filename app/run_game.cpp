@@ -10,6 +10,7 @@
 #include "app/record_file.h"
 #include "platform/replay/recorder.h"
 #include "platform/sdl/window.h"
+#include "platform/system_file.h"
 #include "shell/main_loop.h"
 #include "shell/play_to_end.h"
 #include "state/game.h"
@@ -59,7 +60,7 @@ int RunGame(const Options& o) {
     }
     file.emplace(*o.record, dataDir);
     if (const std::string why = file->CannotWrite(); !why.empty()) {
-      std::cerr << "kelmo: cannot create the recording " << o.record->string() << ": " << why
+      std::cerr << "kelmo: cannot create the recording " << Utf8Of(*o.record) << ": " << why
                 << '\n';
       return 1;
     }

@@ -1,9 +1,5 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,28 +7,18 @@
 #include <sstream>
 
 #include "platform/number_format.h"
+#include "platform/system_file.h"
 
 namespace kelmo {
 
 namespace {
 
-// The game's files are plain names in its own directory; nothing may reach outside it.
+// The game's files are plain names in its own directory; nothing may reach outside it. A
+// backslash and a colon reach out on Windows (a separator, a drive or a stream of the file),
+// so they are refused everywhere and a name means the same file on every system.
 bool PlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
-// All of `data`, retrying short writes and interrupted calls.
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+         name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
 }
 
 }  // namespace
@@ -108,10 +94,10 @@ bool Files::Exists(std::string_view name) const {
 
 bool Files::Write(std::string_view name, const TextWriter& w) {
   if (!PlainName(name) || Fails(FileOp::kOpenWrite, name)) return false;
-  const int fd = ::open(PathOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  bool ok = !Fails(FileOp::kWrite, name) && WriteAll(fd, w.Contents());
-  if (::close(fd) != 0) ok = false;
+  OutputFile file(PathOf(name), OutputFile::Mode::kEmptied);
+  if (!file.IsOpen()) return false;
+  bool ok = !Fails(FileOp::kWrite, name) && file.Write(w.Contents());
+  if (!file.Close()) ok = false;
   if (Fails(FileOp::kClose, name)) ok = false;
   return ok;
 }
@@ -121,41 +107,41 @@ bool Files::Replace(std::string_view name, std::string_view temp, const TextWrit
   if (!PlainName(name) || !PlainName(temp) || name == temp) return false;
   if (Fails(FileOp::kOpenWrite, temp)) return false;
   const std::filesystem::path tempPath = PathOf(temp);
-  const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-
-  bool ok = !Fails(FileOp::kWrite, temp) && WriteAll(fd, w.Contents());
-  // The data must be on disk before the name points at it, or a power loss could leave an
-  // empty file under the old name. No test can show it: a killed process loses nothing it
-  // has written, only the machine going down does.
-  if (durable == Durable::kYes)
-    ok = ok && !Fails(FileOp::kFlush, temp) && (!durable_ || ::fsync(fd) == 0);
-  if (::close(fd) != 0 || Fails(FileOp::kClose, temp)) ok = false;
-  ok = ok && !Fails(FileOp::kRename, temp) &&
-       std::rename(tempPath.c_str(), PathOf(name).c_str()) == 0;
+  // A replay's copies (durable_ off) and a file that holds nothing yet wait for no disk.
+  const bool lasting = durable == Durable::kYes && durable_;
+  bool ok = false;
+  {
+    OutputFile file(tempPath, OutputFile::Mode::kEmptied);
+    if (!file.IsOpen()) return false;
+    ok = !Fails(FileOp::kWrite, temp) && file.Write(w.Contents());
+    // The data must be on disk before the name points at it, or a power loss could leave an
+    // empty file under the old name. No test can show it: a killed process loses nothing it
+    // has written, only the machine going down does.
+    if (durable == Durable::kYes)
+      ok = ok && !Fails(FileOp::kFlush, temp) && (!lasting || file.FlushToDisk());
+    if (!file.Close() || Fails(FileOp::kClose, temp)) ok = false;
+  }
+  ok = ok && !Fails(FileOp::kRename, temp) && MoveIntoPlace(tempPath, PathOf(name), lasting);
   if (!ok) {
-    ::unlink(tempPath.c_str());
-    return false;
+    std::error_code ignored;
+    std::filesystem::remove(tempPath, ignored);
   }
-  // Makes the rename itself durable. The new file is in place already, so a failure here
-  // changes nothing about the answer.
-  if (durable == Durable::kNo || !durable_) return true;
-  const int dirFd = ::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  return ok;
 }
 
 bool Files::Delete(std::string_view name) {
   if (!PlainName(name) || Fails(FileOp::kDelete, name)) return false;
-  return ::unlink(PathOf(name).c_str()) == 0;
+  // A file only: a directory of that name is not the game's to take away.
+  std::error_code error;
+  return !std::filesystem::is_directory(std::filesystem::symlink_status(PathOf(name), error)) &&
+         std::filesystem::remove(PathOf(name), error);
 }
 
 bool Files::Rename(std::string_view from, std::string_view to) {
   if (!PlainName(from) || !PlainName(to) || Fails(FileOp::kRename, from)) return false;
-  return std::rename(PathOf(from).c_str(), PathOf(to).c_str()) == 0;
+  std::error_code error;
+  std::filesystem::rename(PathOf(from), PathOf(to), error);
+  return !error;
 }
 
 }  // namespace kelmo

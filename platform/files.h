@@ -51,7 +51,7 @@ class TextWriter {
 std::optional<std::string> ReadUpTo(std::istream& in, std::size_t cap);
 
 // Text files in one directory (the working directory of the game). Names are plain file
-// names; one with a '/' (or empty, "." or "..") fails every operation.
+// names; one with a '/', '\' or ':' (or empty, "." or "..") fails every operation.
 class Files {
  public:
   explicit Files(std::filesystem::path dir = ".");

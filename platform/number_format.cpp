@@ -143,9 +143,13 @@ std::string ShortestText(double x) {
   std::string digits = text.substr(0, 1) + (e > 1 ? text.substr(2, e - 2) : "");
   const int exponent = std::atoi(text.c_str() + e + 1);
   const int n = static_cast<int>(digits.size());
-  std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + "e" +
-                           (exponent < 0 ? "-" : "+") + (std::abs(exponent) < 10 ? "0" : "") +
-                           std::to_string(std::abs(exponent));
+  // Appended piece by piece: GCC 12 sees an overlap in the concatenated temporaries that is
+  // not there (-Wrestrict).
+  std::string scientific(1, digits[0]);
+  if (n > 1) scientific.append(".").append(digits, 1);
+  scientific.append(exponent < 0 ? "e-" : "e+");
+  if (std::abs(exponent) < 10) scientific.append("0");
+  scientific.append(std::to_string(std::abs(exponent)));
   std::string fixed;
   if (exponent < 0)
     fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;

@@ -31,6 +31,11 @@ KELMO_TEST_PACKAGES=(libgtest-dev libx11-dev libxdamage-dev xvfb xdotool x11-app
                      desktop-file-utils appstream man-db groff-base lintian dpkg-dev binutils)
 # The browser build (./web): emscripten as Debian has it; python3 serves the page.
 KELMO_WEB_PACKAGES=(emscripten cmake make console-data gzip python3)
+# The Windows build (./windows) and its tests under Wine: MinGW's POSIX threads variant (it has
+# std::thread), dpkg-dev for apt-get source, groff for the manual as text.
+KELMO_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake make dpkg-dev
+                        groff-base console-data gzip)
+KELMO_WINDOWS_TEST_PACKAGES=(wine wine64 xvfb unzip)
 KELMO_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # Only to remake the README's pictures (scripts/screenshots.sh).
 KELMO_PICTURE_PACKAGES=(imagemagick fonts-dejavu-core python3)

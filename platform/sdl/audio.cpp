@@ -1,32 +1,21 @@
 #include "platform/sdl/audio.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include "platform/system_file.h"
 
 namespace kelmo {
 
 namespace {
 
-// Runs `open` with standard error sent to /dev/null: a sound library that finds no device
-// prints several lines of its own there, and the player needs at most one, ours.
+// Runs `open` with standard error silenced: a sound library that finds no device prints
+// several lines of its own there, and the player needs at most one, ours.
 template <typename Open>
 auto Quietly(Open open) {
-  std::fflush(stderr);
-  const int saved = dup(STDERR_FILENO);
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-  if (null >= 0) close(null);
-  auto result = open();
-  std::fflush(stderr);
-  if (saved >= 0) {
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-  }
-  return result;
+  const StderrSilenced quiet;
+  return open();
 }
 
 }  // namespace

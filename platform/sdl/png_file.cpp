@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system_file.h"
+
 namespace kelmo {
 
 namespace {
@@ -61,7 +63,7 @@ void PngWarning(png_structp, png_const_charp) {}
 template <typename Header, typename Row>
 Written Write(const std::filesystem::path& path, int height, std::size_t rowBytes, Header header,
               Row row) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenStream(path, "wb"));
   if (!file) return {std::strerror(errno)};
   const auto out = std::make_unique<Output>(Output{file.get(), {}});
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, out.get(), PngError, PngWarning);

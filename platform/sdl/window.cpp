@@ -1,8 +1,10 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
-#include <sys/mman.h>
 #include <unistd.h>
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>  // the surface prefaulted where the system can
+#endif
 
 #include <algorithm>
 #include <array>
@@ -26,6 +28,7 @@
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/x11.h"
+#include "platform/system_file.h"
 
 namespace kelmo {
 
@@ -286,10 +289,10 @@ void SdlWindow::Impl::SaveScreenshot(const Platform& p) const {
   std::error_code error;
   const auto path = FreeScreenshotPath(options.screenshotDir, local, error);
   if (!path) {
-    std::cerr << "kelmo: cannot save the screenshot in " << options.screenshotDir.string() << ": "
+    std::cerr << "kelmo: cannot save the screenshot in " << Utf8Of(options.screenshotDir) << ": "
               << error.message() << '\n';
   } else if (const Written written = WriteScreenshot(*path, p.video, options.palette); !written) {
-    std::cerr << "kelmo: cannot save the screenshot " << path->string() << ": " << written.error
+    std::cerr << "kelmo: cannot save the screenshot " << Utf8Of(*path) << ": " << written.error
               << '\n';
   }
 }

@@ -1,8 +1,10 @@
 #include "platform/sdl/x11.h"
 
 #include <SDL_syswm.h>
-#include <poll.h>
 #include <unistd.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <poll.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -294,6 +296,7 @@ SDL_Point WindowPosition(SDL_Window* window) {
 
 X11Wait WaitForX11(SDL_Window*, double) { return X11Wait::kNotX11; }
 
+struct X11Updates::Impl {};
 X11Updates::X11Updates(SDL_Window*) {}
 X11Updates::~X11Updates() = default;
 bool X11Updates::Send(SDL_Surface*, const SDL_Rect*, int) { return false; }

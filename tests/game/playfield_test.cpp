@@ -372,7 +372,8 @@ TEST(DrawRandomBoxes, BoxesStayInsideTheFrameWithSidesUpToBoxSize) {
       // The first painted pixel is the top-left corner; the box is all that is painted.
       const std::uint8_t* px = v.Pixels();
       const std::uint8_t* end = px + kScreenWidth * kScreenHeight;
-      const long first = std::find_if(px, end, [](std::uint8_t c) { return c != 0; }) - px;
+      const std::ptrdiff_t first =
+          std::find_if(px, end, [](std::uint8_t c) { return c != 0; }) - px;
       ASSERT_LT(first, end - px);
       const int x1 = static_cast<int>(first % kScreenWidth);
       const int y1 = static_cast<int>(first / kScreenWidth);

@@ -221,10 +221,19 @@ TEST(Files, NamesCannotReachOutsideTheDirectory) {
   EXPECT_FALSE(inner.Delete("../out.dat"));
   EXPECT_FALSE(f.Rename("out.dat", "sub/moved.dat"));
   TextWriter w;
-  EXPECT_FALSE(inner.Write("../w.dat", w));
   EXPECT_FALSE(f.Replace("out.dat", "sub/t.tmp", w));
   EXPECT_EQ(h.FileText("out.dat"), "y\r\n");
+  // Windows takes a backslash for a separator too, and a colon for a drive or a stream of the
+  // file: none is a plain name anywhere, so a name means the same file on every system.
+  for (const char* name : {"../w.dat", "..\\w.dat", "c:w.dat", "w.dat:stream"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(inner.Write(name, w));
+    EXPECT_FALSE(inner.Replace(name, "t.tmp", w));
+    EXPECT_FALSE(inner.Replace("t.fil", name, w));
+  }
   EXPECT_FALSE(h.FileExists("w.dat"));
+  // Nothing was made in the directory either: only in.dat is there.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(h.dir.path() / "sub"), {}), 1);
 }
 
 }  // namespace

@@ -276,8 +276,12 @@ std::string FirstDifference(const std::vector<std::uint8_t>& a,
                             const std::vector<std::uint8_t>& b) {
   for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
     if (a[i] != b[i]) {
-      return "(" + std::to_string(i % kScreenWidth) + ", " + std::to_string(i / kScreenWidth) +
-             "): " + std::to_string(a[i]) + " instead of " + std::to_string(b[i]);
+      // Appended, not concatenated: GCC 12 sees an overlap there that is not (-Wrestrict).
+      std::string where = "(";
+      where.append(std::to_string(i % kScreenWidth)).append(", ");
+      where.append(std::to_string(i / kScreenWidth)).append("): ");
+      where.append(std::to_string(a[i])).append(" instead of ").append(std::to_string(b[i]));
+      return where;
     }
   }
   return a.size() == b.size() ? "" : "sizes differ";

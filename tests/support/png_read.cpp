@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/system_file.h"
+
 namespace kelmo::test {
 
 namespace {
@@ -31,8 +33,8 @@ std::uint32_t PngPicture::Rgb(int x, int y) const {
 }
 
 PngPicture ReadPng(const std::filesystem::path& file) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(file.c_str(), "rb"));
-  if (!f) throw std::runtime_error("cannot open " + file.string());
+  std::unique_ptr<std::FILE, FileCloser> f(OpenStream(file, "rb"));
+  if (!f) throw std::runtime_error("cannot open " + Utf8Of(file));
   // Everything that changes after setjmp lives behind pointers made before it.
   const auto reason = std::make_unique<std::string>();
   const auto picture = std::make_unique<PngPicture>();
@@ -41,7 +43,7 @@ PngPicture ReadPng(const std::filesystem::path& file) {
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    throw std::runtime_error(file.string() + " is not a readable PNG: " + *reason);
+    throw std::runtime_error(Utf8Of(file) + " is not a readable PNG: " + *reason);
   }
   png_init_io(png, f.get());
   png_read_info(png, info);

@@ -75,8 +75,8 @@ TEST(Digest, IsFnv1aWhateverTheRuns) {
       std::string(1, '\0'),
       std::string(31, '\0') + "a",
       std::string(32, '\0') + "a",
-      "a" + std::string(33, '\0'),
-      "ab" + std::string(640 * 3 + 5, '\0') + "c" + std::string(7, '\0'),
+      std::string("a").append(33, '\0'),
+      std::string("ab").append(640 * 3 + 5, '\0').append("c").append(7, '\0'),
       Picture(300) + std::string(1000, '\x0c') + Picture(77),
       std::string(200, 'x'),
       std::string(100, '\x10') + std::string(100, '\x0f')};
