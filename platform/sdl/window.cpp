@@ -20,6 +20,7 @@
 #include "platform/host/wall_pace.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/screenshot.h"
@@ -91,6 +92,7 @@ struct SdlWindow::Impl {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
+  std::unique_ptr<SdlControllers> controllers;  // none in a replay
   std::chrono::steady_clock::time_point start;
   WallPace pace;       // on the display's refresh, once it is known
   double pumped = -1;  // wall time of the last look at the events
@@ -113,6 +115,7 @@ struct SdlWindow::Impl {
 
 SdlWindow::Impl::~Impl() {
   IgnoreX11Errors();
+  controllers.reset();
   audio.reset();
   if (texture) SDL_DestroyTexture(texture);
   if (renderer) SDL_DestroyRenderer(renderer);
@@ -148,6 +151,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
     throw Failure("cannot open a window");
   }
   w.video = true;
+  if (!options.ignoreKeys) w.controllers = std::make_unique<SdlControllers>();
 
   // The largest scale that fits the display, room left for the title bar; a scale asked for
   // (--scale) that does not fit would open the window partly off the screen.
@@ -300,12 +304,15 @@ void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
     case SDL_RENDER_DEVICE_RESET: stale = true; break;
     case SDL_KEYDOWN: KeyDown(e.key, p); break;
     case SDL_KEYUP: repeat.Release(e.key.keysym.scancode); break;
-    default: break;
+    default:
+      if (controllers) controllers->Handle(e, p);
+      break;
   }
 }
 
 void SdlWindow::Impl::Pump(Platform& p) {
   // One look at the window system for all events; SDL_PollEvent would look again for each.
+  if (controllers) controllers->Update();
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e, p);
