@@ -2,7 +2,8 @@
 // core the whole process uses (every thread, the window system's and the audio device's
 // included), the modelled clock against the wall clock, how soon a key pressed in the window
 // is answered, and the peak resident memory.
-// Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait [only those named so]]
+// Needs a display: xvfb-run -a idle_cpu_bench [--pad] [seconds per kind of wait [only those
+// named so]]. With --pad a virtual game controller is plugged in, and its buttons end the waits.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -23,6 +25,7 @@
 #include "game/stop.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/window.h"
 #include "state/continue_prompt.h"
 #include "state/game.h"
@@ -54,12 +57,22 @@ void DrawScreen(Video& v) {
   v.PrintAt(29, 19, "Press a letter to choose an option", false);
 }
 
+// The virtual game controller of --pad.
+SDL_Joystick* pad = nullptr;
+
 // A key pressed and released in the window after `seconds` of wall time, as a player would;
-// `at` is when, on the steady clock.
+// `at` is when, on the steady clock. With a pad, its button for the key instead.
 void PressAfter(double seconds, SDL_Keycode sym, SDL_Scancode code,
                 std::chrono::steady_clock::time_point* at) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   *at = std::chrono::steady_clock::now();
+  if (pad) {
+    const int button = sym == SDLK_UP ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_A;
+    // Held until the wait has ended (SDL sees only the state at its look, not each change).
+    SDL_JoystickSetVirtualButton(pad, button, 1);
+    WakeControllers();  // as the device's file wakes the window for a real one
+    return;
+  }
   for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
     SDL_Event e{};
     e.type = type;
@@ -79,6 +92,10 @@ void EndedByKey(double seconds, const std::function<void()>& wait, SDL_Keycode s
                 SDL_Scancode code = SDL_SCANCODE_RETURN) {
   std::jthread press(PressAfter, seconds, sym, code, &pressed);
   wait();
+  if (!pad) return;
+  press.join();
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) SDL_JoystickSetVirtualButton(pad, b, 0);
+  WakeControllers();
 }
 
 // The snake standing before a pixel of colour 1 with its clock running, black above it.
@@ -193,9 +210,21 @@ const Kind kKinds[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool withPad = argc > 1 && std::strcmp(argv[1], "--pad") == 0;
+  if (withPad) {
+    --argc;
+    ++argv;
+  }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
   try {
     SdlWindow window(WindowOptions{.scale = 1});
+    if (withPad) {
+      const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                                  SDL_CONTROLLER_AXIS_MAX,
+                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
+      pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+      if (!pad) throw std::runtime_error(std::string("no virtual pad: ") + SDL_GetError());
+    }
     Platform p(window);
     Game g(p);
     DrawScreen(p.video);

@@ -1,5 +1,5 @@
 # The page: kelmo.js (the compiler's loader with our page script, browser/kelmo.js,
-# browser/sound.js and browser/storage.js, before it), kelmo.wasm and browser/index.html, all
+# browser/sound.js, browser/storage.js and browser/gamepad.js, before it), kelmo.wasm and browser/index.html, all
 # in the build directory.
 # The program is kelmo_page: kelmo_web is the library of its back end.
 add_executable(kelmo_page browser/main.cpp)
@@ -7,7 +7,7 @@ target_link_libraries(kelmo_page PRIVATE kelmo_shell kelmo_store kelmo_web kelmo
 set_target_properties(kelmo_page PROPERTIES OUTPUT_NAME kelmo SUFFIX ".js")
 set(KELMO_WEB_EXPORTS
     _main _kelmo_key _kelmo_release_keys _kelmo_model _kelmo_sample_rate _kelmo_sound_on
-    _kelmo_render
+    _kelmo_render _kelmo_pad_button _kelmo_pad_stick _kelmo_pad_lost
     _kelmo_recording_data _kelmo_recording_size _kelmo_check_upload _malloc _free)
 list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
 target_link_options(kelmo_page PRIVATE
@@ -21,10 +21,11 @@ target_link_options(kelmo_page PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/kelmo.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/sound.js"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/storage.js"
+  "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/browser/gamepad.js"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/browser/store_rename.js")
 set_property(TARGET kelmo_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/browser/kelmo.js
              ${CMAKE_SOURCE_DIR}/browser/sound.js ${CMAKE_SOURCE_DIR}/browser/storage.js
-             ${CMAKE_SOURCE_DIR}/browser/store_rename.js)
+             ${CMAKE_SOURCE_DIR}/browser/gamepad.js ${CMAKE_SOURCE_DIR}/browser/store_rename.js)
 add_custom_command(TARGET kelmo_page POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/browser/index.html
           ${CMAKE_BINARY_DIR}/index.html)

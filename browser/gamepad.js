@@ -1,0 +1,64 @@
+// The page's game controllers (the Gamepad API), put into kelmo.js after browser/kelmo.js:
+// their buttons and left stick go to the program as they change, which makes them keys
+// (platform/host/pad_keys.h). The API tells no change by itself, so the pads are looked at
+// 60 times a second, and only while one is connected: a page without one does nothing here.
+//
+// Hook for tests: kelmo.stats.padLooks counts the looks.
+'use strict';
+
+(function () {
+  var kelmo = window.kelmo;
+  var shown = {};  // by the pad's index: the buttons' values and the stick as last handed over
+  var timer = null;
+  kelmo.stats.padLooks = 0;
+
+  function pads() {
+    return navigator.getGamepads ? Array.prototype.slice.call(navigator.getGamepads()) : [];
+  }
+
+  function look() {
+    timer = null;
+    kelmo.stats.padLooks++;
+    var changed = false;
+    // Until the program is there, what the pads do waits for it.
+    if (typeof Module._kelmo_pad_button !== 'function') return again();
+    pads().forEach(function (pad) {
+      if (!pad || !shown[pad.index]) return;
+      var was = shown[pad.index];
+      pad.buttons.forEach(function (b, i) {
+        // A trigger's value is how far it is pulled; a button without one is pressed or not.
+        var value = Math.max(b.value || 0, b.pressed ? 1 : 0);
+        if (value === (was.buttons[i] || 0)) return;
+        was.buttons[i] = value;
+        Module._kelmo_pad_button(pad.index, i, value);
+        changed = true;
+      });
+      var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
+      if (x !== was.x || y !== was.y) {
+        was.x = x;
+        was.y = y;
+        Module._kelmo_pad_stick(pad.index, x, y);
+        changed = true;
+      }
+    });
+    if (changed) kelmo.wake();
+    again();
+  }
+  function again() {
+    if (Object.keys(shown).length) timer = setTimeout(look, 1000 / 60);
+  }
+
+  window.addEventListener('gamepadconnected', function (e) {
+    shown[e.gamepad.index] = { buttons: [], x: 0, y: 0 };
+    if (timer === null) look();
+  });
+  window.addEventListener('gamepaddisconnected', function (e) {
+    if (!shown[e.gamepad.index]) return;
+    delete shown[e.gamepad.index];
+    if (typeof Module._kelmo_pad_lost === 'function') Module._kelmo_pad_lost(e.gamepad.index);
+    if (!Object.keys(shown).length && timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+  });
+})();
