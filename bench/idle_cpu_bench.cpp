@@ -219,9 +219,8 @@ int main(int argc, char** argv) {
   try {
     SdlWindow window(WindowOptions{.scale = 1});
     if (withPad) {
-      const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                                  SDL_CONTROLLER_AXIS_MAX,
-                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
+      const int index = SDL_JoystickAttachVirtual(
+          SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
       pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
       if (!pad) throw std::runtime_error(std::string("no virtual pad: ") + SDL_GetError());
     }

@@ -1,7 +1,9 @@
 // The page's game controllers (the Gamepad API), put into kelmo.js after browser/kelmo.js:
 // their buttons and left stick go to the program as they change, which makes them keys
-// (platform/host/pad_keys.h). The API tells no change by itself, so the pads are looked at
-// 60 times a second, and only while one is connected: a page without one does nothing here.
+// (platform/host/pad_keys.h). The API tells of no change by itself, so the pads are looked
+// at, and only while one is connected: a page without one does nothing here. A look costs a
+// wake of the page (a 60 Hz loop alone is 1.5 % of a core): 60 a second while the pad is in
+// use, 20 while it rests, which still sees a tap of 50 ms.
 //
 // Hook for tests: kelmo.stats.padLooks counts the looks.
 'use strict';
@@ -10,6 +12,8 @@
   var kelmo = window.kelmo;
   var shown = {};  // by the pad's index: the buttons' values and the stick as last handed over
   var timer = null;
+  var busy = 0;  // performance.now() until which the pads are in use
+  var kBusyFor = 2000, kBusyLook = 1000 / 60, kRestLook = 1000 / 20, kStickStep = 0.05;
   kelmo.stats.padLooks = 0;
 
   function pads() {
@@ -33,19 +37,31 @@
         Module._kelmo_pad_button(pad.index, i, value);
         changed = true;
       });
+      // A stick at rest trembles a little: only a move of kStickStep counts as one.
       var x = pad.axes[0] || 0, y = pad.axes[1] || 0;
-      if (x !== was.x || y !== was.y) {
+      if (Math.abs(x - was.x) >= kStickStep || Math.abs(y - was.y) >= kStickStep ||
+          (x === 0 && y === 0 && (was.x || was.y))) {
         was.x = x;
         was.y = y;
         Module._kelmo_pad_stick(pad.index, x, y);
         changed = true;
       }
     });
-    if (changed) kelmo.wake();
+    if (changed) {
+      busy = performance.now() + kBusyFor;
+      kelmo.wake();
+    }
     again();
   }
+  function held() {
+    return Object.keys(shown).some(function (i) {
+      return shown[i].buttons.some(function (v) { return v; });
+    });
+  }
   function again() {
-    if (Object.keys(shown).length) timer = setTimeout(look, 1000 / 60);
+    if (!Object.keys(shown).length) return;
+    var resting = performance.now() >= busy && !held();
+    timer = setTimeout(look, resting ? kRestLook : kBusyLook);
   }
 
   window.addEventListener('gamepadconnected', function (e) {

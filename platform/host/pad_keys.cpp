@@ -15,8 +15,9 @@ constexpr int kLetters = 26;
 int Index(PadButton b) { return static_cast<int>(b); }
 
 // The ten buttons a held trigger turns into digits or letters, in their order.
-constexpr PadButton kLayer[] = {B::kA, B::kB, B::kX,  B::kY,    B::kLeftShoulder,
-                                B::kRightShoulder, B::kUp, B::kRight, B::kDown, B::kLeft};
+constexpr PadButton kLayer[] = {
+    B::kA,  B::kB,     B::kX,    B::kY,   B::kLeftShoulder, B::kRightShoulder,
+    B::kUp, B::kRight, B::kDown, B::kLeft};
 
 std::string LayerKey(PadButton b, const char* characters) {
   for (int i = 0; characters[i]; ++i)
@@ -46,10 +47,23 @@ std::string PlainKey(PadButton b) {
 }  // namespace
 
 std::optional<PadButton> StandardPadButton(int index) {
-  static constexpr PadButton kStandard[] = {
-      B::kA,         B::kB,          B::kX,     B::kY,        B::kLeftShoulder, B::kRightShoulder,
-      B::kLeftTrigger, B::kRightTrigger, B::kBack, B::kStart,   B::kLeftStick,    B::kRightStick,
-      B::kUp,        B::kDown,       B::kLeft,  B::kRight,    B::kGuide};
+  static constexpr PadButton kStandard[] = {B::kA,
+                                            B::kB,
+                                            B::kX,
+                                            B::kY,
+                                            B::kLeftShoulder,
+                                            B::kRightShoulder,
+                                            B::kLeftTrigger,
+                                            B::kRightTrigger,
+                                            B::kBack,
+                                            B::kStart,
+                                            B::kLeftStick,
+                                            B::kRightStick,
+                                            B::kUp,
+                                            B::kDown,
+                                            B::kLeft,
+                                            B::kRight,
+                                            B::kGuide};
   if (index < 0 || index >= static_cast<int>(std::size(kStandard))) return std::nullopt;
   return kStandard[index];
 }

@@ -81,7 +81,7 @@ class PadKeys {
 
   std::array<bool, static_cast<int>(PadButton::kCount)> held_{};
   Dir stick_ = Dir::kNone;
-  std::optional<int> picked_;  // the letter the picker typed last, still open to a step
+  std::optional<int> picked_;   // the letter the picker typed last, still open to a step
   std::uint64_t expected_ = 0;  // Keyboard::Presses() once our keys are in
 };
 

@@ -42,8 +42,8 @@ void Drive(const std::string& fifo) {
         words >> kind;
         const int index =
             kind == "pad"
-                ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-                                            SDL_CONTROLLER_BUTTON_MAX, 0)
+                ? SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                            SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0)
                 : SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 4, 1);
         SDL_Joystick* j = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
         ok = j != nullptr;
@@ -59,10 +59,14 @@ void Drive(const std::string& fifo) {
         attached.pop_back();
       } else if (!attached.empty() && words >> n >> value) {
         SDL_Joystick* j = attached.back().second;
-        if (command == "button") ok = SDL_JoystickSetVirtualButton(j, n, Uint8(value)) == 0;
-        else if (command == "axis") ok = SDL_JoystickSetVirtualAxis(j, n, Sint16(value)) == 0;
-        else if (command == "hat") ok = SDL_JoystickSetVirtualHat(j, n, Uint8(value)) == 0;
-        else ok = false;
+        if (command == "button")
+          ok = SDL_JoystickSetVirtualButton(j, n, Uint8(value)) == 0;
+        else if (command == "axis")
+          ok = SDL_JoystickSetVirtualAxis(j, n, Sint16(value)) == 0;
+        else if (command == "hat")
+          ok = SDL_JoystickSetVirtualHat(j, n, Uint8(value)) == 0;
+        else
+          ok = false;
       } else {
         ok = false;
       }

@@ -50,10 +50,21 @@ TEST(PadKeys, EachButtonTypesItsKeyOnceAPress) {
     B button;
     const char* key;
   } cases[] = {
-      {B::kA, "Enter"}, {B::kB, "Esc"},   {B::kX, "y"},           {B::kY, "n"},
-      {B::kStart, "p"}, {B::kBack, "q"},  {B::kLeftShoulder, "s"}, {B::kRightShoulder, "h"},
-      {B::kRightStick, "c"}, {B::kUp, "Up"}, {B::kDown, "Down"}, {B::kLeft, "Left"},
-      {B::kRight, "Right"}, {B::kGuide, ""}, {B::kLeftStick, ""},
+      {B::kA, "Enter"},
+      {B::kB, "Esc"},
+      {B::kX, "y"},
+      {B::kY, "n"},
+      {B::kStart, "p"},
+      {B::kBack, "q"},
+      {B::kLeftShoulder, "s"},
+      {B::kRightShoulder, "h"},
+      {B::kRightStick, "c"},
+      {B::kUp, "Up"},
+      {B::kDown, "Down"},
+      {B::kLeft, "Left"},
+      {B::kRight, "Right"},
+      {B::kGuide, ""},
+      {B::kLeftStick, ""},
   };
   for (const auto& c : cases) {
     Rig r;
@@ -90,11 +101,11 @@ TEST(PadKeys, StickGivesADirectionPastTheDeadZoneOnce) {
     const char* typed;
   } cases[] = {
       {{{0.3, -0.3}, {0, 0}}, ""},                       // rest and small wobble
-      {{{0, -0.5}, {0, -1}, {0, -0.6}, {0, 0}}, "Up"},    // one push, however far
-      {{{0.9, 0.2}, {0.2, 0.9}}, "Right|Down"},           // the leaning axis wins
-      {{{-0.6, 0}, {-0.4, 0}, {-0.6, 0}}, "Left"},        // back to the edge, not past it
-      {{{-0.6, 0}, {-0.3, 0}, {-0.6, 0}}, "Left|Left"},   // nearly back: let go
-      {{{-0.6, 0}, {0.4, 0}, {-0.6, 0}}, "Left|Left"},    // flicked over to the other side
+      {{{0, -0.5}, {0, -1}, {0, -0.6}, {0, 0}}, "Up"},   // one push, however far
+      {{{0.9, 0.2}, {0.2, 0.9}}, "Right|Down"},          // the leaning axis wins
+      {{{-0.6, 0}, {-0.4, 0}, {-0.6, 0}}, "Left"},       // back to the edge, not past it
+      {{{-0.6, 0}, {-0.3, 0}, {-0.6, 0}}, "Left|Left"},  // nearly back: let go
+      {{{-0.6, 0}, {0.4, 0}, {-0.6, 0}}, "Left|Left"},   // flicked over to the other side
   };
   for (const auto& c : cases) {
     Rig r;
