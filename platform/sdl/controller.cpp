@@ -48,6 +48,12 @@ std::optional<PadButton> FromSdl(Uint8 button) {
   }
 }
 
+PadKeys::Context Now(const Platform& p) { return {p.keyboard.InLineEntry(), p.keyboard.Presses()}; }
+
+void Press(const std::vector<std::string>& typed, Platform& p) {
+  for (const std::string& key : typed) p.keyboard.Press(key);
+}
+
 #ifdef __linux__
 // A thread asleep in poll() on the open devices' files and on /dev/input (where new ones
 // appear): whatever comes there wakes the window, which then has SDL read it. Each file here
@@ -163,11 +169,8 @@ struct SdlControllers::Impl {
 
   void Added(int device, bool asController);
   void Removed(SDL_JoystickID id);
-  void Press(const std::vector<std::string>& typed, Platform& p);
   void WatchOpen();
-  PadKeys::Context Now(const Platform& p) const {
-    return {p.keyboard.InLineEntry(), p.keyboard.Presses()};
-  }
+  bool Event(const SDL_Event& e, Platform& p);
 
   bool on = false;
   std::map<SDL_JoystickID, Pad> pads;
@@ -217,7 +220,7 @@ void SdlControllers::Impl::Added(int device, bool asController) {
     pad.joystick = SDL_JoystickOpen(device);
     if (!pad.joystick) return;
   }
-  pads.emplace(id, std::move(pad));
+  pads.emplace(id, pad);
   WatchOpen();
 }
 
@@ -230,68 +233,65 @@ void SdlControllers::Impl::Removed(SDL_JoystickID id) {
   WatchOpen();
 }
 
-void SdlControllers::Impl::Press(const std::vector<std::string>& typed, Platform& p) {
-  for (const std::string& key : typed) p.keyboard.Press(key);
+bool SdlControllers::Handle(const SDL_Event& e, Platform& p) {
+  if (!impl_->on) return false;
+  if (e.type != wakeEvent) return impl_->Event(e, p);
+  SDL_JoystickUpdate();
+  // What the devices did, now, rather than at the window's next look.
+  SDL_Event c;
+  while (SDL_PeepEvents(&c, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) > 0)
+    impl_->Event(c, p);
+  return true;
 }
 
-bool SdlControllers::Handle(const SDL_Event& e, Platform& p) {
-  Impl& w = *impl_;
-  if (!w.on) return false;
-  if (e.type == wakeEvent) {
-    SDL_JoystickUpdate();
-    // What the devices did, now, rather than at the window's next look.
-    SDL_Event c;
-    while (SDL_PeepEvents(&c, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) > 0)
-      Handle(c, p);
-    return true;
-  }
+bool SdlControllers::Impl::Event(const SDL_Event& e, Platform& p) {
   switch (e.type) {
-    case SDL_CONTROLLERDEVICEADDED: w.Added(e.cdevice.which, true); return true;
+    case SDL_CONTROLLERDEVICEADDED: Added(e.cdevice.which, true); return true;
     case SDL_JOYDEVICEADDED:
-      if (!SDL_IsGameController(e.jdevice.which)) w.Added(e.jdevice.which, false);
+      if (!SDL_IsGameController(e.jdevice.which)) Added(e.jdevice.which, false);
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
-    case SDL_JOYDEVICEREMOVED: w.Removed(e.jdevice.which); return true;
+    case SDL_JOYDEVICEREMOVED: Removed(e.jdevice.which); return true;
     default: break;
   }
   if (e.type < SDL_JOYAXISMOTION || e.type > SDL_CONTROLLERSENSORUPDATE) return false;
   // Every event of a device names it in the same place.
-  const auto it = w.pads.find(e.jbutton.which);
-  if (it == w.pads.end()) return true;
+  const auto it = pads.find(e.jbutton.which);
+  if (it == pads.end()) return true;
   Impl::Pad& pad = it->second;
   const bool controller = pad.controller != nullptr;
-  const PadKeys::Context now = w.Now(p);
+  const PadKeys::Context now = Now(p);
   switch (e.type) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (const auto b = FromSdl(e.cbutton.button))
-        w.Press(pad.keys.Button(*b, e.type == SDL_CONTROLLERBUTTONDOWN, now), p);
+        Press(pad.keys.Button(*b, e.type == SDL_CONTROLLERBUTTONDOWN, now), p);
       break;
     case SDL_CONTROLLERAXISMOTION:
       switch (e.caxis.axis) {
         case SDL_CONTROLLER_AXIS_LEFTX: pad.x = Axis(e.caxis.value); break;
         case SDL_CONTROLLER_AXIS_LEFTY: pad.y = Axis(e.caxis.value); break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
-          w.Press(pad.keys.Trigger(PadButton::kLeftTrigger, Axis(e.caxis.value), now), p);
+          Press(pad.keys.Trigger(PadButton::kLeftTrigger, Axis(e.caxis.value), now), p);
           return true;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
-          w.Press(pad.keys.Trigger(PadButton::kRightTrigger, Axis(e.caxis.value), now), p);
+          Press(pad.keys.Trigger(PadButton::kRightTrigger, Axis(e.caxis.value), now), p);
           return true;
         default: return true;
       }
-      w.Press(pad.keys.Stick(pad.x, pad.y, now), p);
+      Press(pad.keys.Stick(pad.x, pad.y, now), p);
       break;
     // A device that is a game controller sends these too: only a joystick's count.
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP:
       if (controller) break;
       if (const auto b = StandardPadButton(e.jbutton.button))
-        w.Press(pad.keys.Button(*b, e.type == SDL_JOYBUTTONDOWN, now), p);
+        Press(pad.keys.Button(*b, e.type == SDL_JOYBUTTONDOWN, now), p);
       break;
     case SDL_JOYAXISMOTION:
       if (controller || e.jaxis.axis > 1) break;
       (e.jaxis.axis == 0 ? pad.x : pad.y) = Axis(e.jaxis.value);
-      w.Press(pad.keys.Stick(pad.x, pad.y, now), p);
+      Press(pad.keys.Stick(pad.x, pad.y, now), p);
       break;
     case SDL_JOYHATMOTION: {
       if (controller || e.jhat.hat != 0) break;
@@ -303,7 +303,7 @@ bool SdlControllers::Handle(const SDL_Event& e, Platform& p) {
                                                    {SDL_HAT_RIGHT, PadButton::kRight}};
       for (auto [bit, b] : sides)
         if ((was & bit) != (pad.hat & bit))
-          w.Press(pad.keys.Button(b, (pad.hat & bit) != 0, w.Now(p)), p);
+          Press(pad.keys.Button(b, (pad.hat & bit) != 0, Now(p)), p);
       break;
     }
     default: break;
