@@ -5,7 +5,8 @@
 // wake of the page (a 60 Hz loop alone is 1.5 % of a core): 60 a second while the pad is in
 // use, 20 while it rests, which still sees a tap of 50 ms.
 //
-// Hook for tests: kelmo.stats.padLooks counts the looks.
+// Hooks for tests: kelmo.stats.padLooks counts the looks; kelmo.padListening() says whether
+// the page listens for pads being connected.
 'use strict';
 
 (function () {
@@ -64,11 +65,11 @@
     timer = setTimeout(look, resting ? kRestLook : kBusyLook);
   }
 
-  window.addEventListener('gamepadconnected', function (e) {
+  function connected(e) {
     shown[e.gamepad.index] = { buttons: [], x: 0, y: 0 };
     if (timer === null) look();
-  });
-  window.addEventListener('gamepaddisconnected', function (e) {
+  }
+  function disconnected(e) {
     if (!shown[e.gamepad.index]) return;
     delete shown[e.gamepad.index];
     if (typeof Module._kelmo_pad_lost === 'function') Module._kelmo_pad_lost(e.gamepad.index);
@@ -76,5 +77,33 @@
       clearTimeout(timer);
       timer = null;
     }
+    attend();
+  }
+
+  // While the page listens for pads the browser looks for them itself, 60 times a second: it
+  // listens only for kAttention after the page opens or the player uses it, and while a pad
+  // is connected. A pad is then plugged in (or, as browsers ask, a button on it pressed).
+  var listening = false, quiet = null, kAttention = 20000;
+  function attend() {
+    if (!listening) {
+      window.addEventListener('gamepadconnected', connected);
+      window.addEventListener('gamepaddisconnected', disconnected);
+      listening = true;
+    }
+    clearTimeout(quiet);
+    quiet = setTimeout(function () {
+      if (Object.keys(shown).length) return;  // its loss calls attend() again
+      window.removeEventListener('gamepadconnected', connected);
+      window.removeEventListener('gamepaddisconnected', disconnected);
+      listening = false;
+    }, kAttention);
+  }
+  kelmo.padListening = function () { return listening; };
+  ['keydown', 'mousedown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, attend, { capture: true, passive: true });
   });
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible') attend();
+  });
+  attend();
 })();

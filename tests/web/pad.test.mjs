@@ -1,7 +1,7 @@
 // The page's game controllers in headless chromium, with a scripted pad: the page's own
 // navigator.getGamepads gives the test's pads, and their gamepadconnected and
 // gamepaddisconnected events come from the test. The page looks at the pads only while one is
-// connected; the pad's buttons and stick become the game's keys (the recording holds them);
+// connected, and listens for one only for a while after the player's last key; the pad's buttons and stick become the game's keys (the recording holds them);
 // and a description typed with the letter picker reaches the saved games.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
@@ -108,6 +108,16 @@ test("the pads are looked at only while one is connected", async () => {
   const after = await looks();
   await sleep(500);
   assert.equal(await looks(), after, "looked at pads after the last was lost");
+  // Left alone, the page stops listening for pads; a key (Shift, which types nothing) and it
+  // listens again.
+  const listening = () => page.evaluate(() => window.kelmo.padListening());
+  assert.ok(await within(30, async () => !(await listening())), "still listening for pads");
+  await pad("connect", 3);
+  await sleep(300);
+  assert.equal(await looks(), after, "looked at a pad connected while not listening");
+  await pad("disconnect", 3);
+  await page.keyboard.press("Shift");
+  assert.ok(await listening(), "not listening again after a key");
 });
 
 test("a pad's buttons, trigger and stick are the game's keys", async () => {
