@@ -6,6 +6,7 @@
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { canvasReader, launch, scratch, serve, within } from "./browser.mjs";
+import { levelTen, recordedKeys } from "./page_game.mjs";
 
 let shoot, expectTexts;
 let server, browser, page, work;
@@ -81,12 +82,7 @@ async function stick(x, y, index = 0) {
   await within(5, async () => (await looks()) > seen + 1);
 }
 
-// The keys the game has been given so far, from the page's recording.
-async function gameKeys() {
-  const text = await page.evaluate(() => window.kelmo.recording());
-  return text.split("\n").filter((l) => /^[AW] /.test(l)).map((l) => l.split(" ")[3]
-    .replace(/\\x([0-9a-f]{2})/g, (_, h) => String.fromCharCode(parseInt(h, 16))));
-}
+const gameKeys = () => recordedKeys(page);
 async function expectKeysAfter(from, expected) {
   let got;
   await within(10, async () => {
@@ -146,12 +142,6 @@ test("a pad's buttons, trigger and stick are the game's keys", async () => {
   await expectKeysAfter(next, ["\x1b"]);
 });
 
-// A saved-games file of one game at level 10 whose challenge stages are all to come.
-function levelTen(description) {
-  const slots = [10, 9, 0, 3, 0, 10500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0, 0, 0, 0, 0, 0, 5, 4.5, 8, 50, 1, 0];
-  return Buffer.from(` 1 \r\n${description}\r\n` + slots.map((n) => ` ${n} \r\n`).join(""), "latin1");
-}
 
 test("the letter picker types a description at a line entry", async () => {
   // A game at level 10 continued: its challenge stage, lost when the time is up, then the

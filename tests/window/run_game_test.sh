@@ -51,19 +51,6 @@ echo "a key: back to the title screen"
 xdotool key space
 title_screen
 
-# "MATCHING TOTAL COMMONEST" for colour $1 in the surface rectangle $2,$3 .. $4,$5 of the last
-# screenshot.
-pixels() { "$xwd_pixels" "$work/shot.xwd" "$@"; }
-# Every pixel of the rectangle is colour $1.
-all_of() {
-  local m t c
-  read -r m t c < <(pixels "$@") && [ "$m" -eq "$t" ]
-}
-# How many pixels of the rectangle are colour $1.
-count_of() {
-  local m t c
-  read -r m t c < <(pixels "$@") && printf '%s' "$m"
-}
 # As all_of, or the test fails saying $1 and what is there instead.
 expect_all() {
   local what=$1; shift
@@ -77,13 +64,7 @@ expect_shot() {
     fail "row $1, column $2 does not read \"$3\": \"$(text_of "$1" "$2" "$3")\""
 }
 
-light_red=ff5555 white=ffffff yellow=ffff55 black=000000 red55=da0000
-
-# The playfield is drawn and the snake has run up from 320,394 to stop under the start bar.
-stopped_under_bar() {
-  shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
-    all_of $yellow 320 374 320 393
-}
+light_red=ff5555 white=ffffff red55=da0000
 
 echo "C: a practice game, its banner"
 xdotool key c

@@ -29,20 +29,6 @@ pad() {
 A=0 B=1 X=2 BACK=4 RIGHTSTICK=8 LEFTX=0 TRIGGERRIGHT=5
 tap() { pad button "$1" 1 && pad button "$1" 0; }
 
-pixels() { "$xwd_pixels" "$work/shot.xwd" "$@"; }
-all_of() {
-  local m t c
-  read -r m t c < <(pixels "$@") && [ "$m" -eq "$t" ]
-}
-count_of() {
-  local m t c
-  read -r m t c < <(pixels "$@") && printf '%s' "$m"
-}
-yellow=ffff55 black=000000
-stopped_under_bar() {
-  shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
-    all_of $yellow 320 374 320 393
-}
 # The snake stands under the start bar; sets $side to the free side of it (left or right).
 practice_stop() {
   within 10 at 12 36 "LEVEL 1" || fail "no LEVEL 1 banner: \"$(text_of 12 36 "LEVEL 1")\""

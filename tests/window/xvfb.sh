@@ -74,3 +74,24 @@ at() { [ "$(shown "$1" "$2" "$3")" = "$3" ]; }
 expect() {
   within 10 at "$1" "$2" "$3" || fail "row $1, column $2 does not read \"$3\": \"$(shown "$1" "$2" "$3")\""
 }
+
+# The pixels of the last screenshot, read by $xwd_pixels (kelmo_xwd_pixels), set by the test:
+# "MATCHING TOTAL COMMONEST" for colour $1 in the surface rectangle $2,$3 .. $4,$5.
+pixels() { "$xwd_pixels" "$work/shot.xwd" "$@"; }
+# Every pixel of the rectangle is colour $1.
+all_of() {
+  local m t c
+  read -r m t c < <(pixels "$@") && [ "$m" -eq "$t" ]
+}
+# How many pixels of the rectangle are colour $1.
+count_of() {
+  local m t c
+  read -r m t c < <(pixels "$@") && printf '%s' "$m"
+}
+
+yellow=ffff55 black=000000
+# The playfield is drawn and the snake has run up from 320,394 to stop under the start bar.
+stopped_under_bar() {
+  shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
+    all_of $yellow 320 374 320 393
+}
