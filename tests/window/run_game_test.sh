@@ -91,18 +91,9 @@ expect_shot 27 48 "Losses: 0"
 expect_shot 28 48 "Life:   1"
 expect_shot 29 53 "Pause, Sound, Concede, Quit"
 
-# Both sides of the stop are open in the start area; take the first black one.
-if all_of $black 319 374 319 374; then
-  turn=Left side=(2 374 319 374)
-elif all_of $black 321 374 321 374; then
-  turn=Right side=(321 374 638 374)
-else
-  fail "the snake is walled in at 320,374"
-fi
-[ "$(count_of $yellow "${side[@]}")" -eq 0 ] || fail "yellow on row 374 before the turn"
+free_side
 echo "$turn: the snake turns along row 374"
 xdotool key "$turn"
-turned() { shoot && [ "$(count_of $yellow "${side[@]}")" -gt 0 ]; }
 within 10 turned || fail "no yellow on row 374 to the $turn of 320 after $turn"
 
 echo "C: the player concedes"

@@ -29,20 +29,12 @@ pad() {
 A=0 B=1 X=2 BACK=4 RIGHTSTICK=8 LEFTX=0 TRIGGERRIGHT=5
 tap() { pad button "$1" 1 && pad button "$1" 0; }
 
-# The snake stands under the start bar; sets $side to the free side of it (left or right).
+# A practice level begun: the snake stands under the start bar, $turn its free side.
 practice_stop() {
   within 10 at 12 36 "LEVEL 1" || fail "no LEVEL 1 banner: \"$(text_of 12 36 "LEVEL 1")\""
   within 15 stopped_under_bar || fail "the snake does not stand under the start bar"
-  if all_of $black 319 374 319 374; then
-    side=left span=(2 374 319 374)
-  elif all_of $black 321 374 321 374; then
-    side=right span=(321 374 638 374)
-  else
-    fail "the snake is walled in at 320,374"
-  fi
-  [ "$(count_of $yellow "${span[@]}")" -eq 0 ] || fail "yellow on row 374 before the turn"
+  free_side
 }
-turned() { shoot && [ "$(count_of $yellow "${span[@]}")" -gt 0 ]; }
 
 expect 19 27 "A - 1 Player"
 
@@ -53,10 +45,10 @@ tap $X
 pad axis $TRIGGERRIGHT -32768
 practice_stop
 
-echo "the stick turns the snake $side"
-if [ "$side" = left ]; then pad axis $LEFTX -32768; else pad axis $LEFTX 32767; fi
+echo "the stick turns the snake $turn"
+if [ "$turn" = Left ]; then pad axis $LEFTX -32768; else pad axis $LEFTX 32767; fi
 pad axis $LEFTX 0
-within 10 turned || fail "no yellow on row 374 to the $side of 320 after the stick"
+within 10 turned || fail "no yellow on row 374 to the $turn of 320 after the stick"
 
 echo "the right stick pressed in concedes"
 tap $RIGHTSTICK
@@ -68,9 +60,9 @@ pad detach
 pad attach joystick
 xdotool key c
 practice_stop
-if [ "$side" = left ]; then pad hat 0 8; else pad hat 0 2; fi  # SDL_HAT_LEFT, SDL_HAT_RIGHT
+if [ "$turn" = Left ]; then pad hat 0 8; else pad hat 0 2; fi  # SDL_HAT_LEFT, SDL_HAT_RIGHT
 pad hat 0 0
-within 10 turned || fail "no yellow on row 374 to the $side of 320 after the hat"
+within 10 turned || fail "no yellow on row 374 to the $turn of 320 after the hat"
 pad detach
 
 echo "the pad plugged in again: Back quits to the title screen"

@@ -95,3 +95,18 @@ stopped_under_bar() {
   shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
     all_of $yellow 320 374 320 393
 }
+
+# Of the snake stopped under the start bar (both sides are open in the start area): sets $turn
+# to the first black side, Left or Right, and $side to row 374 on that side, without yellow.
+free_side() {
+  if all_of $black 319 374 319 374; then
+    turn=Left side=(2 374 319 374)
+  elif all_of $black 321 374 321 374; then
+    turn=Right side=(321 374 638 374)
+  else
+    fail "the snake is walled in at 320,374"
+  fi
+  [ "$(count_of $yellow "${side[@]}")" -eq 0 ] || fail "yellow on row 374 before the turn"
+}
+# The snake has turned into $side.
+turned() { shoot && [ "$(count_of $yellow "${side[@]}")" -gt 0 ]; }
