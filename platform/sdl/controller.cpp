@@ -23,6 +23,8 @@ namespace kelmo {
 namespace {
 
 std::atomic<Uint32> wakeEvent{0};
+// A wake is queued and not yet handled: a burst of a device's changes needs only the one.
+std::atomic<bool> wakeQueued{false};
 
 double Axis(Sint16 value) { return value < 0 ? value / 32768.0 : value / 32767.0; }
 
@@ -236,6 +238,7 @@ void SdlControllers::Impl::Removed(SDL_JoystickID id) {
 bool SdlControllers::Handle(const SDL_Event& e, Platform& p) {
   if (!impl_->on) return false;
   if (e.type != wakeEvent) return impl_->Event(e, p);
+  wakeQueued = false;  // before the look: a change after it wakes again
   SDL_JoystickUpdate();
   // What the devices did, now, rather than at the window's next look.
   SDL_Event c;
@@ -312,10 +315,10 @@ bool SdlControllers::Impl::Event(const SDL_Event& e, Platform& p) {
 }
 
 void WakeControllers() {
-  if (wakeEvent == 0) return;
+  if (wakeEvent == 0 || wakeQueued.exchange(true)) return;
   SDL_Event e{};
   e.type = wakeEvent;
-  SDL_PushEvent(&e);
+  if (SDL_PushEvent(&e) != 1) wakeQueued = false;
 }
 
 }  // namespace kelmo
