@@ -165,15 +165,6 @@ echo "Q: the game ends, back to the title screen"
 xdotool key q
 title_screen
 
-# The program ends by itself with status 0, $1 (what made it end).
-program_ends() {
-  local status
-  within 10 eval '! kill -0 $app_pid' || fail "the game did not end $1"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || fail "the game ended with status $status $1"
-}
 echo "E: the program ends"
 xdotool key e
 program_ends "on E"

@@ -72,9 +72,5 @@ expect 19 27 "A - 1 Player"
 echo "the right trigger held and the left shoulder: E, the program ends"
 pad axis $TRIGGERRIGHT 32767
 echo "button 9 1" >&5  # the program ends on it, before it could say so
-within 10 eval '! kill -0 $app_pid' || fail "the game did not end on E"
-wait "$app_pid"
-status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+program_ends "on E"
 echo "PASS"

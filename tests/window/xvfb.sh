@@ -110,3 +110,13 @@ free_side() {
 }
 # The snake has turned into $side.
 turned() { shoot && [ "$(count_of $yellow "${side[@]}")" -gt 0 ]; }
+
+# The program ends by itself with status 0, $1 (what made it end).
+program_ends() {
+  local status
+  within 10 eval '! kill -0 $app_pid' || fail "the game did not end $1"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the game ended with status $status $1"
+}
