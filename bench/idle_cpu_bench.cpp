@@ -2,7 +2,8 @@
 // core the whole process uses (every thread, the window system's and the audio device's
 // included), the modelled clock against the wall clock, how soon a key pressed in the window
 // is answered, and the peak resident memory.
-// Needs a display: xvfb-run -a idle_cpu_bench [seconds per kind of wait [only those named so]]
+// Needs a display: xvfb-run -a idle_cpu_bench [--pad] [seconds per kind of wait [only those
+// named so]]. With --pad a virtual game controller is plugged in, and its buttons end the waits.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -15,14 +16,17 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "game/play_level.h"
 #include "game/stage_run.h"
 #include "game/stop.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/window.h"
 #include "state/continue_prompt.h"
 #include "state/game.h"
@@ -90,6 +94,9 @@ void DrawScreen(Video& v) {
   v.PrintAt(29, 19, "Press a letter to choose an option", false);
 }
 
+// The virtual game controller of --pad.
+SDL_Joystick* pad = nullptr;
+
 // The game window's X11 id, once it is open, and a connection of the bench's own to send it
 // keys on (opened beforehand: opening one costs more than a whole wait).
 Window gameWindow = 0;
@@ -97,9 +104,17 @@ Display* keyDisplay = nullptr;
 
 // A key pressed and released in the window after `seconds` of wall time, as a player would:
 // sent by the X server, as a key the player types comes; `at` is when, on the steady clock.
+// With a pad, its button for the key instead.
 void PressAfter(double seconds, KeySym key, std::chrono::steady_clock::time_point* at) {
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   *at = std::chrono::steady_clock::now();
+  if (pad) {
+    const int button = key == XK_Up ? SDL_CONTROLLER_BUTTON_DPAD_UP : SDL_CONTROLLER_BUTTON_A;
+    // Held until the wait has ended (SDL sees only the state at its look, not each change).
+    SDL_JoystickSetVirtualButton(pad, button, 1);
+    WakeControllers();  // as the device's file wakes the window for a real one
+    return;
+  }
   Display* display = keyDisplay;
   if (!display || !gameWindow) {
     std::fprintf(stderr, "idle_cpu_bench: no X11 window to send the key to\n");
@@ -127,6 +142,10 @@ std::chrono::steady_clock::time_point pressed;
 void EndedByKey(double seconds, const std::function<void()>& wait, KeySym key = XK_Return) {
   std::jthread press(PressAfter, seconds, key, &pressed);
   wait();
+  if (!pad) return;
+  press.join();
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) SDL_JoystickSetVirtualButton(pad, b, 0);
+  WakeControllers();
 }
 
 // The snake standing before a pixel of colour 1 with its clock running, black above it.
@@ -162,7 +181,10 @@ const Kind kKinds[] = {
     {"hidden window: title, menus (a key wait)", Kind::Is::kIdle,
      [](Game& g, double s) {
        ShowWindow(false);
+       // SDL gives a window without the focus no controller's buttons: a key ends this one.
+       SDL_Joystick* const plugged = std::exchange(pad, nullptr);
        EndedByKey(s, [&] { WaitKey(g); });
+       pad = plugged;
        ShowWindow(true);
      }},
     {"instructions, continue prompt (animated)", Kind::Is::kDrawing,
@@ -246,9 +268,20 @@ const Kind kKinds[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool withPad = argc > 1 && std::strcmp(argv[1], "--pad") == 0;
+  if (withPad) {
+    --argc;
+    ++argv;
+  }
   const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
   try {
     SdlWindow window(WindowOptions{.scale = 1});
+    if (withPad) {
+      const int index = SDL_JoystickAttachVirtual(
+          SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+      pad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+      if (!pad) throw std::runtime_error(std::string("no virtual pad: ") + SDL_GetError());
+    }
     Platform p(window);
     Game g(p);
     DrawScreen(p.video);

@@ -66,6 +66,35 @@ console.log(`CPU of the browser's processes, title screen waiting: ${idle.toFixe
   await sleep(2000);
 }
 
+// The page listens for game controllers for a while after the player's last key (the browser
+// then looks for them itself); past that, and with a pad connected (scripted, as in
+// tests/web/pad.test.mjs, at rest). A page without pads (an older build) has neither.
+if (await page.evaluate(() => typeof window.kelmo.padListening === "function")) {
+  await within(60, () => page.evaluate(() => !window.kelmo.padListening()));
+  await sleep(1000);
+  const unheeded = await cpuPercent(pid, () => sleep(seconds * 1000));
+  console.log(`CPU of the browser's processes, title screen waiting, no longer listening for pads: ${unheeded.toFixed(2)} % of one core (${seconds} s)`);
+  await page.keyboard.press("Shift");  // types nothing; the page listens again
+  await page.evaluate(() => {
+    const pad = { index: 0, id: "bench pad", connected: true, mapping: "standard", axes: [0, 0, 0, 0],
+                  buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+    navigator.getGamepads = () => [pad, null, null, null];
+    const e = new Event("gamepadconnected");
+    Object.defineProperty(e, "gamepad", { value: pad });
+    window.dispatchEvent(e);
+  });
+  await sleep(3000);  // past the pad's busy while
+  const looks0 = await page.evaluate(() => window.kelmo.stats.padLooks);
+  const withPad = await cpuPercent(pid, () => sleep(seconds * 1000));
+  const looks = (await page.evaluate(() => window.kelmo.stats.padLooks)) - looks0;
+  console.log(`CPU of the browser's processes, title screen waiting, a pad connected: ${withPad.toFixed(2)} % of one core (${seconds} s, ${(looks / seconds).toFixed(1)} looks at the pad a second)`);
+  await page.evaluate(() => {
+    const e = new Event("gamepaddisconnected");
+    Object.defineProperty(e, "gamepad", { value: navigator.getGamepads()[0] });
+    window.dispatchEvent(e);
+  });
+}
+
 // A practice level; a turn every half second keeps the snake on the move. Once with the
 // game's sound turned off (S, while the snake stands under the start bar), once with it on:
 // a refused turn has its tone, and a running audio context costs the browser's audio threads.

@@ -190,6 +190,7 @@
     Module._free(k);
     if (wake) wake();
   }
+  kelmo.wake = function () { if (wake) wake(); };  // browser/gamepad.js hands over changes too
   // Held keys stop repeating, as in the window: their key-up may go elsewhere.
   function releaseKeys() {
     if (!Module._kelmo_release_keys) return;

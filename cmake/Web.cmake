@@ -1,6 +1,6 @@
 # The page, in page/ of the build directory and nothing else there: index.html, kelmo.js (the
 # compiler's loader with our page script, browser/kelmo.js, browser/touch.js,
-# browser/sound.js and browser/storage.js, before it) and kelmo.wasm, the service worker and manifest that let it
+# browser/sound.js, browser/storage.js and browser/gamepad.js, before it) and kelmo.wasm, the service worker and manifest that let it
 # install and play offline, its icons, and every other file of browser/ as it is (a new one
 # is taken in without an edit here). cmake/WebPage.cmake makes the directory; the programs
 # are linked into link/.
@@ -25,7 +25,7 @@ if(NOT KELMO_PAGE_BUILD MATCHES "^[A-Za-z0-9._+-]+$")
 endif()
 
 # The files of browser/ the compiler takes in; every other one but the templates is copied.
-set(KELMO_PAGE_PRE_JS kelmo.js touch.js sound.js storage.js)
+set(KELMO_PAGE_PRE_JS kelmo.js touch.js sound.js storage.js gamepad.js)
 set(KELMO_PAGE_JS_LIBRARY store_rename.js)
 file(GLOB KELMO_PAGE_SOURCES LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/browser/*)
 foreach(name IN LISTS KELMO_PAGE_PRE_JS KELMO_PAGE_JS_LIBRARY ITEMS main.cpp index.html
@@ -101,6 +101,7 @@ endfunction()
 set(KELMO_WEB_EXPORTS
     _main _kelmo_key _kelmo_release_keys _kelmo_model _kelmo_sample_rate _kelmo_sound_on
     _kelmo_render _kelmo_build_id _kelmo_hold _kelmo_letter_at _kelmo_in_line_entry
+    _kelmo_pad_button _kelmo_pad_stick _kelmo_pad_lost
     _kelmo_recording_data _kelmo_recording_size _kelmo_check_upload _malloc _free)
 list(JOIN KELMO_WEB_EXPORTS "," KELMO_WEB_EXPORT_LIST)
 set(KELMO_PAGE_JS_LIBRARY_FILES)

@@ -24,6 +24,7 @@
 #include "platform/host/wall_pace.h"
 #include "platform/platform.h"
 #include "platform/sdl/audio.h"
+#include "platform/sdl/controller.h"
 #include "platform/sdl/icon.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/screenshot.h"
@@ -117,6 +118,7 @@ struct SdlWindow::Impl {
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
   bool audioStarted = false;
+  std::unique_ptr<SdlControllers> controllers;  // none in a replay
   std::chrono::steady_clock::time_point start;
   WallPace pace;          // on the display's refresh, once it is known
   double pumped = -1;     // wall time of the last look at the events
@@ -141,6 +143,7 @@ struct SdlWindow::Impl {
 
 SdlWindow::Impl::~Impl() {
   IgnoreX11Errors();
+  controllers.reset();
   audio.reset();
   x11.reset();
   if (texture) SDL_DestroyTexture(texture);
@@ -177,6 +180,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
     throw Failure("cannot open a window");
   }
   w.video = true;
+  if (!options.ignoreKeys) w.controllers = std::make_unique<SdlControllers>();
 
   // The largest scale that fits the display, room left for the title bar; a scale asked for
   // (--scale) that does not fit would open the window partly off the screen.
@@ -339,12 +343,15 @@ void SdlWindow::Impl::Handle(const SDL_Event& e, Platform& p) {
     case SDL_RENDER_DEVICE_RESET: stale = true; break;
     case SDL_KEYDOWN: KeyDown(e.key, p); break;
     case SDL_KEYUP: repeat.Release(e.key.keysym.scancode); break;
-    default: break;
+    default:
+      if (controllers) controllers->Handle(e, p);
+      break;
   }
 }
 
 void SdlWindow::Impl::Pump(Platform& p) {
   // One look at the window system for all events; SDL_PollEvent would look again for each.
+  if (controllers) controllers->Update();
   SDL_PumpEvents();
   sdlPumped = Wall();
   SDL_Event e;
@@ -366,13 +373,16 @@ void SdlWindow::Impl::Wait(double seconds, Platform& p) {
   const double slice = std::min(seconds, WallPace::kLongestIdle);
   // SDL's own wait reads the X connection several times before and after each wait, and for a
   // hidden window it looks every millisecond. Where the connection is the only source of
-  // events (no controller opened, nothing queued by SDL), the wait is on it directly. A hidden
-  // window gets no keys: it waits so whatever else is open.
+  // events besides the controllers' wake (no other device opened, nothing queued by SDL), the
+  // wait is on those directly. A hidden window gets no keys: it waits so whatever else is open.
+  const int controllerWake = controllers ? controllers->WakeFd() : -1;
   const bool onlyX11 =
-      SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0 &&
+      (SDL_WasInit(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR) == 0 ||
+       (controllerWake >= 0 && SDL_WasInit(SDL_INIT_SENSOR) == 0)) &&
       SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0;
   if (hidden || onlyX11) {
-    const X11Wait waited = seconds >= 0.001 ? WaitForX11(window, slice) : X11Wait::kNotX11;
+    const X11Wait waited =
+        seconds >= 0.001 ? WaitForX11(window, slice, controllerWake) : X11Wait::kNotX11;
     // Nothing came: SDL would find nothing to read either, but it still wants a look now and
     // then (it keeps the screen saver off).
     if (waited == X11Wait::kNothing && Wall() < sdlPumped + kPumpAtLeast) {

@@ -148,7 +148,7 @@ SDL_Point WindowPosition(SDL_Window* window) {
   return at;
 }
 
-X11Wait WaitForX11(SDL_Window* window, double seconds) {
+X11Wait WaitForX11(SDL_Window* window, double seconds, int alsoFd) {
   Display* display = nullptr;
   Window xwindow = 0;
   if (!X11Of(window, display, xwindow)) return X11Wait::kNotX11;
@@ -161,10 +161,10 @@ X11Wait WaitForX11(SDL_Window* window, double seconds) {
   // Sent what is still to go out, and taken in what has come: events read off the connection
   // already (while waiting for a reply, say) would not wake the wait.
   if (eventsQueued(display, QueuedAfterFlush) > 0) return X11Wait::kSomething;
-  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  pollfd fds[] = {{ConnectionNumber(display), POLLIN, 0}, {alsoFd, POLLIN, 0}};
   const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000));
   // A signal (the end of the program asked for) ends it as an event does.
-  return poll(&connection, 1, ms) == 0 ? X11Wait::kNothing : X11Wait::kSomething;
+  return poll(fds, alsoFd >= 0 ? 2 : 1, ms) == 0 ? X11Wait::kNothing : X11Wait::kSomething;
 }
 
 struct X11Updates::Impl {
@@ -294,7 +294,7 @@ SDL_Point WindowPosition(SDL_Window* window) {
   return at;
 }
 
-X11Wait WaitForX11(SDL_Window*, double) { return X11Wait::kNotX11; }
+X11Wait WaitForX11(SDL_Window*, double, int) { return X11Wait::kNotX11; }
 
 struct X11Updates::Impl {};
 X11Updates::X11Updates(SDL_Window*) {}

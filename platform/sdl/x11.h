@@ -29,7 +29,8 @@ void IgnoreX11Errors();
 // the window shown again or closed), for something already come in, or for a signal; at once
 // when the window is not on X11. Events other threads push into SDL's queue do not end it.
 enum class X11Wait { kNotX11, kNothing, kSomething };
-X11Wait WaitForX11(SDL_Window* window, double seconds);
+// A readable `alsoFd` (when not -1) ends it as something come in.
+X11Wait WaitForX11(SDL_Window* window, double seconds, int alsoFd = -1);
 
 // A few rectangles of the window's own surface sent to an X11 window as they are: SDL's update
 // waits for a round trip to the server each time (it must know the server has read its shared

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/host/held_clock.h"
 #include "platform/host/key_repeat.h"
 #include "platform/host/key_table.h"
+#include "platform/host/pad_keys.h"
 #include "platform/host/square_wave.h"
 #include "platform/host/tapped_letter.h"
 #include "platform/host/wall_pace.h"
@@ -55,6 +57,15 @@ struct KeyEvent {
   int mods = 0;
 };
 
+// A pad's change as the page saw it: a button's value (a trigger's pull, else 0 or 1), the
+// left stick, or the pad lost.
+struct PadEvent {
+  enum class Kind { kButton, kStick, kLost } kind;
+  int pad = 0;
+  int button = 0;
+  double x = 0, y = 0;
+};
+
 WebBackend::Impl* current = nullptr;
 
 }  // namespace
@@ -86,6 +97,9 @@ struct WebBackend::Impl {
   bool stale = true;
   std::deque<KeyEvent> keys;
   KeyRepeat repeat;
+  std::deque<PadEvent> padEvents;
+  std::map<int, PadKeys> pads;
+  void PumpPads(Platform& p);
   SquareWave wave{kSampleRate, VolumeAmplitude(kDefaultVolume)};
   bool soundOn = false;
   bool renderAhead = false;  // the page plays what it is handed; else it pulls kelmo_render
@@ -156,8 +170,31 @@ void WebBackend::Impl::Pump(Platform& p) {
     repeat.Press(physical, text, Wall());
     p.keyboard.Press(std::move(text));
   }
+  PumpPads(p);
   while (auto text = repeat.Due(Wall())) p.keyboard.Press(std::move(*text));
   if (!fileNames.empty() && Wall() >= filesLooked + kFilesInterval) LookAtFiles();
+}
+
+void WebBackend::Impl::PumpPads(Platform& p) {
+  while (!padEvents.empty()) {
+    const PadEvent e = padEvents.front();
+    padEvents.pop_front();
+    if (e.kind == PadEvent::Kind::kLost) {
+      pads.erase(e.pad);
+      continue;
+    }
+    PadKeys& pad = pads[e.pad];
+    const PadKeys::Context now{p.keyboard.InLineEntry(), p.keyboard.Presses()};
+    std::vector<std::string> typed;
+    if (e.kind == PadEvent::Kind::kStick) {
+      typed = pad.Stick(e.x, e.y, now);
+    } else if (const auto b = StandardPadButton(e.button)) {
+      typed = *b == PadButton::kLeftTrigger || *b == PadButton::kRightTrigger
+                  ? pad.Trigger(*b, e.x, now)
+                  : pad.Button(*b, e.x >= 0.5, now);
+    }
+    for (std::string& key : typed) p.keyboard.Press(std::move(key));
+  }
 }
 
 void WebBackend::Impl::Sleep(double seconds) {
@@ -251,6 +288,23 @@ EMSCRIPTEN_KEEPALIVE void kelmo_key(const char* code, const char* key, int mods,
   using Kind = kelmo::KeyEvent::Kind;
   if (kelmo::current)
     kelmo::current->keys.push_back({down ? Kind::kDown : Kind::kUp, code, key, mods});
+}
+
+// A pad's button `button` (the standard layout's numbering) now at `value`, 0 to 1.
+EMSCRIPTEN_KEEPALIVE void kelmo_pad_button(int pad, int button, double value) {
+  using Kind = kelmo::PadEvent::Kind;
+  if (kelmo::current) kelmo::current->padEvents.push_back({Kind::kButton, pad, button, value, 0});
+}
+
+// A pad's left stick now at x, y (-1 to 1, y down).
+EMSCRIPTEN_KEEPALIVE void kelmo_pad_stick(int pad, double x, double y) {
+  using Kind = kelmo::PadEvent::Kind;
+  if (kelmo::current) kelmo::current->padEvents.push_back({Kind::kStick, pad, 0, x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void kelmo_pad_lost(int pad) {
+  using Kind = kelmo::PadEvent::Kind;
+  if (kelmo::current) kelmo::current->padEvents.push_back({Kind::kLost, pad, 0, 0, 0});
 }
 
 EMSCRIPTEN_KEEPALIVE void kelmo_release_keys() {

@@ -12,6 +12,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { canvasReader, clickLink, launch, pixelCounts, scratch, serve, textAt, within }
   from "./browser.mjs";
+import { levelTen, recordedKeys } from "./page_game.mjs";
 
 const yellow = "ffff55", black = "000000", lightRed = "ff5555";
 let shoot, expectTexts;
@@ -50,12 +51,7 @@ const count = (shot, ...rect) => pixelCounts(shot.file, rect)[0].matching;
 
 const titleTexts = [[17, 31, "Select Game Option"], [29, 19, "Press a letter to choose an option"]];
 
-// The keys the game has been given so far, from the page's recording.
-async function gameKeys() {
-  const text = await page.evaluate(() => window.kelmo.recording());
-  return text.split("\n").filter((l) => /^[AW] /.test(l)).map((l) => l.split(" ")[3]
-    .replace(/\\x([0-9a-f]{2})/g, (_, h) => String.fromCharCode(parseInt(h, 16))));
-}
+const gameKeys = () => recordedKeys(page);
 const shown = (keys) => JSON.stringify(keys);
 
 // Waits until the game has been given `expected` after the first `from` keys, and no more.
@@ -443,13 +439,6 @@ test("the canvas at the largest whole scale for the window and its pixel ratio, 
     assert.ok(y >= 0 && y + h <= height, what);
   }
 });
-
-// A saved-games file of one game at level 10 whose challenge stages are all to come.
-function levelTen(description) {
-  const slots = [10, 9, 0, 3, 0, 10500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0, 0, 0, 0, 0, 0, 5, 4.5, 8, 50, 1, 0];
-  return Buffer.from(` 1 \r\n${description}\r\n` + slots.map((n) => ` ${n} \r\n`).join(""), "latin1");
-}
 
 test("typed text reaches a line entry with Shift, Caps Lock and the keypad", async () => {
   // A game at level 10 continued: its challenge stage, lost when the time is up, then the

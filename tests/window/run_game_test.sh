@@ -51,19 +51,6 @@ echo "a key: back to the title screen"
 xdotool key space
 title_screen
 
-# "MATCHING TOTAL COMMONEST" for colour $1 in the surface rectangle $2,$3 .. $4,$5 of the last
-# screenshot.
-pixels() { "$xwd_pixels" "$work/shot.xwd" "$@"; }
-# Every pixel of the rectangle is colour $1.
-all_of() {
-  local m t c
-  read -r m t c < <(pixels "$@") && [ "$m" -eq "$t" ]
-}
-# How many pixels of the rectangle are colour $1.
-count_of() {
-  local m t c
-  read -r m t c < <(pixels "$@") && printf '%s' "$m"
-}
 # As all_of, or the test fails saying $1 and what is there instead.
 expect_all() {
   local what=$1; shift
@@ -77,13 +64,7 @@ expect_shot() {
     fail "row $1, column $2 does not read \"$3\": \"$(text_of "$1" "$2" "$3")\""
 }
 
-light_red=ff5555 white=ffffff yellow=ffff55 black=000000 red55=da0000
-
-# The playfield is drawn and the snake has run up from 320,394 to stop under the start bar.
-stopped_under_bar() {
-  shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
-    all_of $yellow 320 374 320 393
-}
+light_red=ff5555 white=ffffff red55=da0000
 
 echo "C: a practice game, its banner"
 xdotool key c
@@ -110,18 +91,9 @@ expect_shot 27 48 "Losses: 0"
 expect_shot 28 48 "Life:   1"
 expect_shot 29 53 "Pause, Sound, Concede, Quit"
 
-# Both sides of the stop are open in the start area; take the first black one.
-if all_of $black 319 374 319 374; then
-  turn=Left side=(2 374 319 374)
-elif all_of $black 321 374 321 374; then
-  turn=Right side=(321 374 638 374)
-else
-  fail "the snake is walled in at 320,374"
-fi
-[ "$(count_of $yellow "${side[@]}")" -eq 0 ] || fail "yellow on row 374 before the turn"
+free_side
 echo "$turn: the snake turns along row 374"
 xdotool key "$turn"
-turned() { shoot && [ "$(count_of $yellow "${side[@]}")" -gt 0 ]; }
 within 10 turned || fail "no yellow on row 374 to the $turn of 320 after $turn"
 
 echo "C: the player concedes"
@@ -193,15 +165,6 @@ echo "Q: the game ends, back to the title screen"
 xdotool key q
 title_screen
 
-# The program ends by itself with status 0, $1 (what made it end).
-program_ends() {
-  local status
-  within 10 eval '! kill -0 $app_pid' || fail "the game did not end $1"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  [ "$status" -eq 0 ] || fail "the game ended with status $status $1"
-}
 echo "E: the program ends"
 xdotool key e
 program_ends "on E"

@@ -93,3 +93,49 @@ until_checked() {
   done
   cat "$work/check.log"
 }
+
+# The pixels of the last screenshot, read by $xwd_pixels (kelmo_xwd_pixels), set by the test:
+# "MATCHING TOTAL COMMONEST" for colour $1 in the surface rectangle $2,$3 .. $4,$5.
+pixels() { "$xwd_pixels" "$work/shot.xwd" "$@"; }
+# Every pixel of the rectangle is colour $1.
+all_of() {
+  local m t c
+  read -r m t c < <(pixels "$@") && [ "$m" -eq "$t" ]
+}
+# How many pixels of the rectangle are colour $1.
+count_of() {
+  local m t c
+  read -r m t c < <(pixels "$@") && printf '%s' "$m"
+}
+
+yellow=ffff55 black=000000
+# The playfield is drawn and the snake has run up from 320,394 to stop under the start bar.
+stopped_under_bar() {
+  shoot && [ "$(text_of 26 1 "Time to beat:")" = "Time to beat:" ] &&
+    all_of $yellow 320 374 320 393
+}
+
+# Of the snake stopped under the start bar (both sides are open in the start area): sets $turn
+# to the first black side, Left or Right, and $side to row 374 on that side, without yellow.
+free_side() {
+  if all_of $black 319 374 319 374; then
+    turn=Left side=(2 374 319 374)
+  elif all_of $black 321 374 321 374; then
+    turn=Right side=(321 374 638 374)
+  else
+    fail "the snake is walled in at 320,374"
+  fi
+  [ "$(count_of $yellow "${side[@]}")" -eq 0 ] || fail "yellow on row 374 before the turn"
+}
+# The snake has turned into $side.
+turned() { shoot && [ "$(count_of $yellow "${side[@]}")" -gt 0 ]; }
+
+# The program ends by itself with status 0, $1 (what made it end).
+program_ends() {
+  local status
+  within 10 eval '! kill -0 $app_pid' || fail "the game did not end $1"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ "$status" -eq 0 ] || fail "the game ended with status $status $1"
+}
