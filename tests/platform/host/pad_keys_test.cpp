@@ -21,7 +21,8 @@ struct Rig {
 
   void Take(const std::vector<std::string>& keys) {
     for (const std::string& k : keys) {
-      typed += (typed.empty() ? "" : "|") + Name(k);
+      if (!typed.empty()) typed += '|';
+      typed += Name(k);
       ++presses;
     }
   }
