@@ -200,8 +200,11 @@ struct SdlControllers::Impl {
 };
 
 SdlControllers::SdlControllers() : impl_(std::make_unique<Impl>()) {
-  // Left to SDL, a wait with a device open would look at it every millisecond.
+#ifdef __linux__
+  // Left to SDL, a wait with a device open would look at it every millisecond; here the
+  // devices' files wake the window instead. Elsewhere nothing would, so SDL keeps looking.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+#endif
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
   impl_->on = true;
   if (wakeEvent == 0) wakeEvent = SDL_RegisterEvents(1);

@@ -10,8 +10,9 @@ class Platform;
 // The game controllers and joysticks of the window, connected and lost as it runs: their
 // buttons, sticks and hats typed as keys through PadKeys (platform/host/pad_keys.h). A device
 // SDL knows only as a joystick steers with its first stick and hat, its buttons taken in the
-// standard layout's order. SDL is told not to look at the devices during the window's sleep
-// (it would then wake every millisecond); a change of a device wakes the sleep instead.
+// standard layout's order. On Linux SDL is told not to look at the devices during the
+// window's sleep (it would then wake every millisecond); a change of a device wakes the sleep
+// instead. Elsewhere SDL's own wait looks at them.
 class SdlControllers {
  public:
   // Without SDL's controller support the window has no pads, and says nothing of it.
