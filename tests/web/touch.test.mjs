@@ -292,7 +292,8 @@ for (const [what, width, height] of phones) {
       await page.keyboard.press("Backspace");
       await page.keyboard.press("Enter");
       const over = await expectTexts([[28, 23, "Do you want to play again? (y or n)"]], 20);
-      assert.ok(over.rows.some((r) => r.includes("Touch Max")), `the top ten shown: ${over.rows}`);
+      assert.ok(over.rows.some((r) => r.includes("Touch Max")),
+                `the top ten shown:\n${over.rows.join("\n")}`);
       const top = await page.evaluate(() =>
         new TextDecoder().decode(window.Module.FS.readFile("/kelmo/tolvatt.dat")).split("\r\n"));
       assert.equal(top[0], "Touch Max");
