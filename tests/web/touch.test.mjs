@@ -245,8 +245,8 @@ for (const [what, width, height] of phones) {
         const shows = (row, column, text) => textAt(shot.rows, row, column, text.length) === text;
         if (shows(25, 31, "Enter your name: ")) return true;
         won ||= shows(27, 27, "YOU WIN!!");
-        const inPlay = shows(29, 53, "Pause, Sound, Concede, Quit") && !shows(27, 27, "YOU WIN!!") &&
-            !shows(28, 27, "You lose!!");
+        const inPlay = shows(29, 53, "Pause, Sound, Concede, Quit") &&
+            !shows(27, 27, "YOU WIN!!") && !shows(28, 27, "You lose!!");
         if (!inPlay) {
           snake = null;
           conceded = false;
@@ -265,7 +265,8 @@ for (const [what, width, height] of phones) {
         }
         if (!snake) {
           // The level's start: the snake stands under the start bar.
-          if (colourAt(shot, 320, 374) !== yellow || colourAt(shot, 320, 373) === black) return false;
+          const standing = colourAt(shot, 320, 374) === yellow && colourAt(shot, 320, 373) !== black;
+          if (!standing) return false;
           snake = { x: 320, y: 374, arrow: "ArrowUp" };
           stand = shot;
         }
