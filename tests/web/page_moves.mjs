@@ -26,12 +26,15 @@ export async function eraseTopTen(page, expectTexts) {
   await page.keyboard.press("y");
 }
 
-// A saved-games file of games described by `names`, each at `level` (2) with 10,500 points.
-export function savedGames(names, level = 2) {
-  const slots = [level, 1, 0, 3, 0, 10500, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                 0, 0, 0, 0, 0, 0, 0, 0, 5, 4.5, 8, 50, 1, 0];
+// A saved-games file of games described by `names`, each at `level` (2) with `score` (10,500)
+// points, `lives` (3) and `difficulty` (5).
+export function savedGames(names, level = 2, { score = 10500, lives = 3, difficulty = 5 } = {}) {
+  const slots = [level, 1, 0, lives, 0, score, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                 0, 0, 0, 0, 0, 0, 0, 0, difficulty, difficulty - 0.5, 13 - difficulty,
+                 75 - 5 * difficulty, 1, 0];
   let out = ` ${names.length} \r\n`;
-  for (const name of names) out += `${name}\r\n` + slots.map((n) => ` ${n} \r\n`).join("");
+  const line = (n) => ` ${String(n).replace(/^0\./, ".")} \r\n`;  // a half as " .5 "
+  for (const name of names) out += `${name}\r\n` + slots.map(line).join("");
   return Buffer.from(out, "latin1");
 }
 

@@ -1,11 +1,14 @@
 // The game's page on a phone in headless chromium (touch emulated, portrait and landscape),
 // played by touch alone: the controls around the canvas and never over it, the title screen
 // to a practice level steered by a swipe and conceded by its key, a saved game continued and
-// saved again with a description typed in the page's text field. And on a desktop with a
-// mouse, no touch controls.
+// saved again with a description typed in the page's text field, a level won by the pad's
+// arrows and a name typed into the top ten. And on a desktop with a mouse, no touch controls.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { launch, scratch, serve, surfaceReader, within } from "./browser.mjs";
+import { launch, scratch, serve, surfaceReader, textAt, within } from "./browser.mjs";
 import { savedGames, titleTexts } from "./page_moves.mjs";
 
 let server, browser, work;
@@ -60,6 +63,47 @@ async function swipe(page, arrow) {
 const button = (page, name) => page.tap(`#stage button[aria-label="${name}"]`);
 const yellow = 14, black = 0;
 const colourAt = (shot, x, y) => shot.colours[y * 640 + x];
+
+// The top ten erased from the title screen: D, A on the canvas, then the Yes key.
+async function eraseTopTen(page, expectTexts) {
+  await tapCell(page, 22, 27);
+  await expectTexts([[17, 29, "Select Utility Option"]]);
+  await tapCell(page, 19, 27);
+  await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
+  await button(page, "Yes");
+  await expectTexts(titleTexts);
+}
+
+// The line entry waits and the page's text field has the focus.
+async function expectEntry(page) {
+  const entry = () => page.evaluate(() => [window.kelmo.inLineEntry(), document.activeElement.id]);
+  assert.ok(await within(5, async () => (await entry()).join() === "true,type"),
+            `line entry, focus: ${await entry()}`);
+}
+
+// The arrow the native tests' route planner takes from (x, y) to the window on `shot`, or
+// "none".
+function routeFrom(shot, x, y) {
+  const file = join(work.dir, "route.surface");
+  writeFileSync(file, Uint8Array.from(shot.colours));
+  return execFileSync(process.env.KELMO_WEB_ROUTE, [file, String(x), String(y)],
+                      { encoding: "latin1" }).trim();
+}
+
+const steps = { ArrowUp: [0, -1], ArrowDown: [0, 1], ArrowLeft: [-1, 0], ArrowRight: [1, 0] };
+const padButton = { ArrowUp: "Up", ArrowDown: "Down", ArrowLeft: "Left", ArrowRight: "Right" };
+
+// Where the head of a snake that left (x, y) going `arrow` on `before` is on `now`: the last
+// pixel of that line yellow now and not before (the tail erases the start of a long slide).
+function headAfter(before, now, { x, y, arrow }) {
+  const [dx, dy] = steps[arrow];
+  let head = { x, y };
+  for (let k = 1; ; ++k) {
+    const px = x + k * dx, py = y + k * dy, at = colourAt(now, px, py);
+    if (at === yellow && colourAt(before, px, py) !== yellow) head = { x: px, y: py };
+    else if (at !== black) return head;
+  }
+}
 
 const phones = [["portrait", 390, 844], ["landscape", 844, 390]];
 
@@ -116,13 +160,7 @@ for (const [what, width, height] of phones) {
     const { page, context, shoot, expectTexts } = await phone(width, height);
     try {
       await expectTexts(titleTexts, 20);
-      // The top ten erased: D, A on the canvas, then the Yes key.
-      await tapCell(page, 22, 27);
-      await expectTexts([[17, 29, "Select Utility Option"]]);
-      await tapCell(page, 19, 27);
-      await expectTexts([[26, 14, "Are you sure you want to erase the Top Ten?  (y or n)"]]);
-      await button(page, "Yes");
-      await expectTexts(titleTexts);
+      await eraseTopTen(page, expectTexts);
 
       // C - Practice Mode, a swipe to the open side of the start, then Concede.
       await tapCell(page, 21, 27);
@@ -162,9 +200,7 @@ for (const [what, width, height] of phones) {
       await expectTexts([[22, 21, "Select an option below:"]]);
       await tapCell(page, 24, 24);
       await expectTexts([[21, 21, "Enter a description for your game:"]]);
-      const entry = () => page.evaluate(() => [window.kelmo.inLineEntry(), document.activeElement.id]);
-      assert.ok(await within(5, async () => (await entry()).join() === "true,type"),
-                `line entry, focus: ${await entry()}`);
+      await expectEntry(page);
       await page.keyboard.type("Touch Kelmox");
       await page.keyboard.press("Backspace");
       await page.keyboard.press("Enter");
@@ -178,6 +214,94 @@ for (const [what, width, height] of phones) {
       // Not continued: the game ends, back to the title screen.
       await expectTexts([[27, 16, "Would you like to continue your game?   (Y or N)"]], 20);
       await button(page, "No");
+      await expectTexts(titleTexts, 30);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test(`${what}: by touch alone, a level won with the pad's arrows and a name typed into the ` +
+       `top ten`, async () => {
+    const { page, context, shoot, expectTexts } = await phone(width, height);
+    try {
+      await expectTexts(titleTexts, 20);
+      await eraseTopTen(page, expectTexts);
+      // A saved game with one life at level 2 of difficulty 1 (few boxes: a way is open most
+      // times) and 5,000 points: its level won beats them, the next one conceded ends the
+      // game (a level lost costs points, so no second try).
+      await page.evaluate((bytes) => {
+        window.Module.FS.writeFile("/kelmo/tolva.fil", new Uint8Array(bytes));
+      }, [...savedGames(["to the top ten"], 2, { score: 5000, lives: 1, difficulty: 1 })]);
+      await tapCell(page, 19, 27);
+      await expectTexts([[19, 27, "     Select Game Type      "]]);
+      await tapCell(page, 22, 27);
+      await expectTexts([[6, 35, "SAVED GAMES"], [8, 21, "to the top ten"]]);
+      await tapCell(page, 25, 29);
+
+      // At each stop the planner's arrow on the pad; a level with no way open is conceded.
+      let won = false, snake = null, stand = null, conceded = false, pressed = false, noWay = null;
+      const named = await within(120, async () => {
+        const shot = await shoot();
+        const shows = (row, column, text) => textAt(shot.rows, row, column, text.length) === text;
+        if (shows(25, 31, "Enter your name: ")) return true;
+        won ||= shows(27, 27, "YOU WIN!!");
+        const inPlay = shows(29, 53, "Pause, Sound, Concede, Quit") &&
+            !shows(27, 27, "YOU WIN!!") && !shows(28, 27, "You lose!!");
+        if (!inPlay) {
+          snake = null;
+          conceded = false;
+          const asked = shot.rows[28].includes("Press any key") ? "Enter" :
+              shows(27, 18, "Would you like to save your game?") ? "No" : null;
+          // Once for each time it shows.
+          if (asked && !pressed) await button(page, asked);
+          pressed = asked !== null;
+          return false;
+        }
+        pressed = false;
+        if (won || conceded) {
+          if (!conceded) await button(page, "Concede");
+          conceded = true;
+          return false;
+        }
+        if (!snake) {
+          // The level's start: the snake stands under the start bar.
+          const standing = colourAt(shot, 320, 374) === yellow && colourAt(shot, 320, 373) !== black;
+          if (!standing) return false;
+          snake = { x: 320, y: 374, arrow: "ArrowUp" };
+          stand = shot;
+        }
+        const head = headAfter(stand, shot, snake);
+        const [dx, dy] = steps[snake.arrow];
+        const ahead = colourAt(shot, head.x + dx, head.y + dy);
+        if (ahead === black || ahead === 2) return false;  // running, or into the window
+        const arrow = routeFrom(shot, head.x, head.y);
+        if (arrow === "none") {
+          noWay = head;
+          await button(page, "Concede");
+          conceded = true;
+          return false;
+        }
+        await button(page, padButton[arrow]);
+        snake = { ...head, arrow };
+        stand = shot;
+        return false;
+      });
+      assert.ok(won, noWay ? `no way to the window from ${JSON.stringify(noWay)}` : "no level won");
+      assert.ok(named, "no name asked for the top ten");
+      await expectEntry(page);
+      await page.keyboard.type("Touch Maxx");
+      await page.keyboard.press("Backspace");
+      await page.keyboard.press("Enter");
+      const over = await expectTexts([[28, 23, "Do you want to play again? (y or n)"]], 20);
+      assert.ok(over.rows.some((r) => r.includes("Touch Max")),
+                `the top ten shown:\n${over.rows.join("\n")}`);
+      const top = await page.evaluate(() =>
+        new TextDecoder().decode(window.Module.FS.readFile("/kelmo/tolvatt.dat")).split("\r\n"));
+      assert.equal(top[0], "Touch Max");
+      assert.ok(Number(top[1]) > 5000, `a score of ${top[1]}`);
+      assert.equal(await page.$eval("#type", (e) => e.hidden), true, "the text field stays");
+      // Played again: the title screen (No would end the program).
+      await button(page, "Yes");
       await expectTexts(titleTexts, 30);
     } finally {
       await context.close();
