@@ -15,9 +15,10 @@
 //   kelmo.ended      a promise, resolved with the exit status when the program ends
 //   kelmo.build      the build this script is of (its program says its own:
 //                    UTF8ToString(Module._kelmo_build_id()))
-//   kelmo.stats      counts since the start: {sleeps, draws, pixels, soundBlocks} (the
-//                    program's turns given to the browser, the rectangles drawn, the pixels in
-//                    them, the audio blocks that held sound)
+//   kelmo.stats      counts since the start: {sleeps, draws, presents, pixels, soundBlocks}
+//                    (the program's turns given to the browser, the rectangles drawn, the
+//                    presents that drew any, the pixels in them, the audio blocks that held
+//                    sound)
 //   kelmo.notes      the notes the game handed over for playing, oldest first: an array for
 //                    each hand-over of [hertz, seconds] each (also those of before the first
 //                    key or click, which do not sound)
@@ -37,7 +38,7 @@
 
   var canvas, ctx, image, colours = new Uint8Array(W * H);
   var wake = null;  // ends the program's sleep early
-  kelmo.stats = { sleeps: 0, draws: 0, pixels: 0, soundBlocks: 0 };
+  kelmo.stats = { sleeps: 0, draws: 0, presents: 0, pixels: 0, soundBlocks: 0 };
   var dataDir = '/kelmo';
 
   function el(id) { return document.getElementById(id); }

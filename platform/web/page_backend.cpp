@@ -28,6 +28,7 @@
 EM_JS(void, kelmo_js_draw,
       (const unsigned char* pixels, const unsigned char* rgb, int x, int y, int w, int h),
       { window.kelmo.draw(HEAPU8, pixels, rgb, x, y, w, h); });
+EM_JS(void, kelmo_js_presented, (), { window.kelmo.stats.presents++; });
 EM_JS(void, kelmo_js_wait, (double ms),
       { Asyncify.handleSleep(function(wakeUp) { window.kelmo.sleep(ms, wakeUp); }); });
 EM_JS(double, kelmo_js_clock_origin, (), { return (Date.now() / 1000) % 86400; });
@@ -221,6 +222,7 @@ void WebBackend::Impl::Present(Platform& p) {
     changed = ChangedRects(p.video.Pixels(), shown.data(), recoloured, p.video.Drawn());
   for (const FrameRect& r : changed)
     kelmo_js_draw(p.video.Pixels(), rgb.data(), r.x, r.y, r.width, r.height);
+  if (!changed.empty()) kelmo_js_presented();
   CopyRects(p.video.Pixels(), shown.data(), changed);
   p.video.ForgetDrawn();
   shownPalette = palette;
