@@ -9,7 +9,7 @@
 //   KELMO_XWD_TEXT=build/test/tests/window/kelmo_xwd_text taskset -c 10-12 node bench/web_prompt_bench.mjs [SECONDS]
 import { cpuPercent } from "./browser_cpu.mjs";
 import { canvasReader, launch, scratch, serve, within } from "../tests/web/browser.mjs";
-import { levelTen } from "../tests/web/page_game.mjs";
+import { toDescriptionEntry } from "../tests/web/page_game.mjs";
 
 const root = process.env.KELMO_WEB_BUILD ?? new URL("../build/web", import.meta.url).pathname;
 const seconds = Number(process.argv[2] ?? 10);
@@ -58,20 +58,7 @@ for (let i = 0; i < 5; ++i) {
 }
 await expectTexts([[29, 19, "Press a letter to choose an option"]]);
 
-await page.evaluate((bytes) => {
-  window.Module.FS.writeFile("/kelmo/tolva.fil", new Uint8Array(bytes));
-}, [...levelTen("level ten")]);
-await page.keyboard.press("a");
-await expectTexts([[19, 27, "     Select Game Type      "]]);
-await page.keyboard.press("b");
-await expectTexts([[6, 35, "SAVED GAMES"], [8, 21, "level ten"]]);
-await page.keyboard.press("p");
-await expectTexts([[10, 32, "CHALLENGE  STAGE"]]);
-await expectTexts([[27, 18, "Would you like to save your game?   (Y or N)"]], 90);
-await page.keyboard.press("y");
-await expectTexts([[22, 21, "Select an option below:"]]);
-await page.keyboard.press("a");
-await expectTexts([[21, 21, "Enter a description for your game:"]]);
+await toDescriptionEntry(page, expectTexts, 90);
 if (!(await within(5, () => page.evaluate(() => window.kelmo.inLineEntry())))) throw new Error("no line entry");
 await measure("line entry, its cursor blinking");
 

@@ -224,16 +224,8 @@ export function pixelCounts(file, ...rects) {
   });
 }
 
-// The canvas `selector` of `page` read back: shoot() screenshots it into `dir` and reads its
-// text rows ({ file, rows }); expectTexts(texts, seconds) waits (at most `seconds`) until it
-// shows each [row, column, text], and fails saying what the rows showed instead.
-export function canvasReader(page, dir, selector = "#screen") {
-  let shots = 0;
-  async function shoot() {
-    const file = join(dir, `shot${++shots % 2}.xwd`);
-    await shootCanvas(page, file, selector);
-    return { file, rows: textRows(file) };
-  }
+// A reader of text rows from `shoot` (a function giving { file, rows }): it and expectTexts.
+function reader(shoot) {
   async function expectTexts(texts, seconds = 10) {
     let shot;
     const ok = await within(seconds, async () => {
@@ -249,6 +241,19 @@ export function canvasReader(page, dir, selector = "#screen") {
   return { shoot, expectTexts };
 }
 
+// The canvas `selector` of `page` read back: shoot() screenshots it into `dir` and reads its
+// text rows ({ file, rows }); expectTexts(texts, seconds) waits (at most `seconds`) until it
+// shows each [row, column, text], and fails saying what the rows showed instead.
+export function canvasReader(page, dir, selector = "#screen") {
+  let shots = 0;
+  async function shoot() {
+    const file = join(dir, `shot${++shots % 2}.xwd`);
+    await shootCanvas(page, file, selector);
+    return { file, rows: textRows(file) };
+  }
+  return reader(shoot);
+}
+
 // The same reader over the picture the page was given (kelmo.screen(), colour numbers), for a
 // canvas shown at a scale that is no whole number: each colour number a colour of its own.
 export function surfaceReader(page, dir) {
@@ -260,19 +265,7 @@ export function surfaceReader(page, dir) {
     writeFileSync(file, encodeXwd({ width: 640, height: 480, pixels }));
     return { file, rows: textRows(file), colours };
   }
-  async function expectTexts(texts, seconds = 10) {
-    let shot;
-    const ok = await within(seconds, async () => {
-      shot = await shoot();
-      return texts.every(([r, c, t]) => textAt(shot.rows, r, c, t.length) === t);
-    });
-    if (!ok) {
-      for (const [r, c, t] of texts)
-        assert.equal(textAt(shot.rows, r, c, t.length), t, `row ${r}, column ${c}`);
-    }
-    return shot;
-  }
-  return { shoot, expectTexts };
+  return reader(shoot);
 }
 
 // A click on the page's link `id`, opened from under the menu button first where there was no

@@ -12,7 +12,7 @@ import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { canvasReader, clickLink, launch, pixelCounts, scratch, serve, textAt, within }
   from "./browser.mjs";
-import { levelTen, recordedKeys } from "./page_game.mjs";
+import { recordedKeys, toDescriptionEntry } from "./page_game.mjs";
 
 const yellow = "ffff55", black = "000000", lightRed = "ff5555";
 let shoot, expectTexts;
@@ -441,22 +441,7 @@ test("the canvas at the largest whole scale for the window and its pixel ratio, 
 });
 
 test("typed text reaches a line entry with Shift, Caps Lock and the keypad", async () => {
-  // A game at level 10 continued: its challenge stage, lost when the time is up, then the
-  // save dialogue's description.
-  await page.evaluate((bytes) => {
-    window.Module.FS.writeFile("/kelmo/tolva.fil", new Uint8Array(bytes));
-  }, [...levelTen("level ten")]);
-  await page.keyboard.press("a");
-  await expectTexts([[19, 27, "     Select Game Type      "]]);
-  await page.keyboard.press("b");
-  await expectTexts([[6, 35, "SAVED GAMES"], [8, 21, "level ten"]]);
-  await page.keyboard.press("p");
-  await expectTexts([[10, 32, "CHALLENGE  STAGE"]]);
-  await expectTexts([[27, 18, "Would you like to save your game?   (Y or N)"]], 60);
-  await page.keyboard.press("y");
-  await expectTexts([[22, 21, "Select an option below:"]]);
-  await page.keyboard.press("a");
-  await expectTexts([[21, 21, "Enter a description for your game:"]]);
+  await toDescriptionEntry(page, expectTexts, 60);
   const typing = [
     () => page.keyboard.down("Shift"),
     () => press("KeyK", "K", 75, { modifiers: kShift }),

@@ -14,3 +14,23 @@ export function levelTen(description) {
                  0, 0, 0, 0, 0, 0, 0, 0, 5, 4.5, 8, 50, 1, 0];
   return Buffer.from(` 1 \r\n${description}\r\n` + slots.map((n) => ` ${n} \r\n`).join(""), "latin1");
 }
+
+// From the title screen of `page` to the save dialogue's description entry, by keys: a game at
+// level 10 continued, its challenge stage lost when its time is up, the game to be saved.
+// `expectTexts` is the page's reader's; `seconds` bounds the wait for the stage's end.
+export async function toDescriptionEntry(page, expectTexts, seconds) {
+  await page.evaluate((bytes) => {
+    window.Module.FS.writeFile("/kelmo/tolva.fil", new Uint8Array(bytes));
+  }, [...levelTen("level ten")]);
+  await page.keyboard.press("a");
+  await expectTexts([[19, 27, "     Select Game Type      "]]);
+  await page.keyboard.press("b");
+  await expectTexts([[6, 35, "SAVED GAMES"], [8, 21, "level ten"]]);
+  await page.keyboard.press("p");
+  await expectTexts([[10, 32, "CHALLENGE  STAGE"]]);
+  await expectTexts([[27, 18, "Would you like to save your game?   (Y or N)"]], seconds);
+  await page.keyboard.press("y");
+  await expectTexts([[22, 21, "Select an option below:"]]);
+  await page.keyboard.press("a");
+  await expectTexts([[21, 21, "Enter a description for your game:"]]);
+}
