@@ -26,7 +26,8 @@ add_custom_target(windows_zip ALL DEPENDS ${KELMO_ZIP})
 # The unit tests as a Windows program, kelmo_windows_tests.exe, which ./test builds and runs
 # under Wine: the game's rules, its files and its number formats on the Windows C runtime.
 # Left out: the tests that stop the program by a POSIX signal or set the environment by
-# POSIX calls, and those of the sound device and of colours worked out with pow.
+# POSIX calls, and those of the sound device and of colours worked out with pow; a test named
+# *_posix_test.cpp tests the POSIX side of a system's own calls.
 set(KELMO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source (Debian googletest)")
 if(EXISTS ${KELMO_GTEST_SOURCE}/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -45,7 +46,7 @@ if(EXISTS ${KELMO_GTEST_SOURCE}/CMakeLists.txt)
   file(GLOB support CONFIGURE_DEPENDS tests/support/*.cpp)
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS tests/platform/*_test.cpp tests/state/*_test.cpp
        tests/store/*_test.cpp tests/game/*_test.cpp tests/shell/*_test.cpp tests/app/*_test.cpp)
-  list(FILTER tests EXCLUDE REGEX "/(main_loop|data_dir|audio|screenshot)_test\\.cpp$")
+  list(FILTER tests EXCLUDE REGEX "/(main_loop|data_dir|audio|screenshot|.*_posix)_test\\.cpp$")
   add_executable(kelmo_windows_tests EXCLUDE_FROM_ALL ${support} ${tests})
   target_link_libraries(kelmo_windows_tests PRIVATE kelmo_app kelmo_shell kelmo_game kelmo_store
                         kelmo_state kelmo_replay kelmo_headless kelmo_sdl SDL2::SDL2 PNG::PNG

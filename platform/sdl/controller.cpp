@@ -9,6 +9,7 @@
 #include <vector>
 
 #ifdef __linux__
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -141,7 +142,12 @@ class DeviceWatch {
       }
       std::vector<pollfd> fds{{control_, POLLIN, 0}, {added_, POLLIN, 0}};
       for (int fd : devices) fds.push_back({fd, POLLIN, 0});
-      if (poll(fds.data(), fds.size(), -1) < 0) continue;
+      if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        // A poll that cannot wait would make this thread a spin; the window's own looks at
+        // the devices, at least twice a second, still see them.
+        break;
+      }
       if (fds[0].revents) Drain(control_);
       bool wake = false;
       if (fds[1].revents) {
