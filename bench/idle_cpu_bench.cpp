@@ -5,6 +5,7 @@
 // Needs a display: xvfb-run -a idle_cpu_bench [--pad] [seconds per kind of wait [only those
 // named so]]. With --pad a virtual game controller is plugged in, and its buttons end the waits.
 #include <SDL.h>
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -168,10 +169,26 @@ void StandSnake(Game& g) {
   s.startTime = std::floor(s.lastTick);
 }
 
+// Wakes at each of the game clock's ticks and does nothing else: what the machine charges for
+// the wakes alone, beside which the animated prompt's 18 changes a second are measured.
+void BareWakes(double seconds) {
+  using Steady = std::chrono::steady_clock;
+  const auto start = Steady::now();
+  const auto tick = std::chrono::duration<double>(1 / Clock::kTicksPerSecond);
+  for (int n = 1; n <= seconds * Clock::kTicksPerSecond; ++n) {
+    const auto due = start + std::chrono::duration_cast<Steady::duration>(n * tick);
+    for (auto now = Steady::now(); now < due; now = Steady::now()) {
+      const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
+      poll(nullptr, 0, static_cast<int>(ms));
+    }
+  }
+}
+
 struct Kind {
   const char* name;
-  // An idle wait (target 0.05 %), a wait that draws (under 2 %), or motion (under 5 %).
-  enum class Is { kIdle, kDrawing, kMotion } is;
+  // An idle wait (target 0.05 %), a wait that draws (under 2 %), motion (under 5 %), or the
+  // machine's own floor (no target).
+  enum class Is { kIdle, kDrawing, kMotion, kFloor } is;
   std::function<void(Game&, double)> run;  // runs for about the given seconds
 };
 
@@ -192,6 +209,8 @@ const Kind kKinds[] = {
        EndedByKey(
            s, [&] { ContinuePrompt(g); }, XK_space);
      }},
+    {"bare wakes, 18.2 a second (the machine's floor)", Kind::Is::kFloor,
+     [](Game&, double s) { BareWakes(s); }},
     {"Sleep", Kind::Is::kIdle,
      [](Game& g, double s) { g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
     {"pause (black palette, Sleep)", Kind::Is::kIdle,
@@ -294,7 +313,7 @@ int main(int argc, char** argv) {
     keyDisplay = XOpenDisplay(nullptr);
 
     const char* only = argc > 2 ? argv[2] : "";
-    double worst[3] = {}, worstPace = 0, worstKey = 0;
+    double worst[4] = {}, worstPace = 0, worstKey = 0;
     for (const Kind& kind : kKinds) {
       if (!std::strstr(kind.name, only)) continue;
       DrawScreen(p.video);
@@ -324,7 +343,7 @@ int main(int argc, char** argv) {
       }
       std::printf("\n");
       std::fflush(stdout);
-      worstPace = std::max(worstPace, off);
+      if (kind.is != Kind::Is::kFloor) worstPace = std::max(worstPace, off);
       double& w = worst[static_cast<int>(kind.is)];
       w = std::max(w, share);
     }
@@ -332,8 +351,8 @@ int main(int argc, char** argv) {
         "idle_cpu_bench: worst idle wait %.3f %% (target 0.05 %%), worst drawing wait %.2f %%"
         " (target < 2 %%), worst motion %.2f %% (target < 5 %%), clock off by %.2f %% at most"
         " (target 1 %%), a key answered in %.1f ms at most in an idle wait (target a frame),"
-        " peak resident memory %.1f MB (target < 40 MB)\n",
-        worst[0], worst[1], worst[2], worstPace, worstKey, PeakMegabytes());
+        " peak resident memory %.1f MB (target < 40 MB); bare wakes at the clock's ticks %.3f %%\n",
+        worst[0], worst[1], worst[2], worstPace, worstKey, PeakMegabytes(), worst[3]);
   } catch (const ProgramExit& e) {
     return e.status;
   } catch (const std::exception& e) {
