@@ -3,7 +3,7 @@
 // included), the modelled clock against the wall clock, how soon a key pressed in the window
 // is answered, and the peak resident memory.
 // Needs a display: xvfb-run -a idle_cpu_bench [--pad] [seconds per kind of wait [only those
-// named so]]. With --pad a virtual game controller is plugged in, and its buttons end the waits.
+// named so, a comma between names]]. With --pad a virtual game controller is plugged in, and its buttons end the waits.
 #include <SDL.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -209,8 +209,6 @@ const Kind kKinds[] = {
        EndedByKey(
            s, [&] { ContinuePrompt(g); }, XK_space);
      }},
-    {"bare wakes, 18.2 a second (the machine's floor)", Kind::Is::kFloor,
-     [](Game&, double s) { BareWakes(s); }},
     {"Sleep", Kind::Is::kIdle,
      [](Game& g, double s) { g.clock.Sleep(std::max(1, static_cast<int>(std::lround(s)))); }},
     {"pause (black palette, Sleep)", Kind::Is::kIdle,
@@ -282,6 +280,9 @@ const Kind kKinds[] = {
          }
        }
      }},
+    // Last: the game's clock stands still meanwhile, and a wait after it would catch up.
+    {"bare wakes, 18.2 a second (the machine's floor)", Kind::Is::kFloor,
+     [](Game&, double s) { BareWakes(s); }},
 };
 
 }  // namespace
@@ -312,10 +313,19 @@ int main(int argc, char** argv) {
       gameWindow = info.info.x11.window;
     keyDisplay = XOpenDisplay(nullptr);
 
-    const char* only = argc > 2 ? argv[2] : "";
+    // Names to pick by, separated by commas ("continue,floor").
+    const std::string only = argc > 2 ? argv[2] : "";
+    const auto picked = [&](const char* name) {
+      for (std::size_t from = 0; from <= only.size();) {
+        const std::size_t to = std::min(only.find(',', from), only.size());
+        if (std::strstr(name, only.substr(from, to - from).c_str())) return true;
+        from = to + 1;
+      }
+      return false;
+    };
     double worst[4] = {}, worstPace = 0, worstKey = 0;
     for (const Kind& kind : kKinds) {
-      if (!std::strstr(kind.name, only)) continue;
+      if (!picked(kind.name)) continue;
       DrawScreen(p.video);
       p.clock.Hold(0.2);  // the redraw of the whole screen is not part of the wait
       pressed = {};
@@ -332,9 +342,10 @@ int main(int argc, char** argv) {
       const double off = 100 * std::abs(p.clock.Model() - model0 - wall) / wall;
       std::printf(
           "idle_cpu_bench: %-48s %5.2f s: %6.3f %% of one core, %5.1f wakes and %4.1f presents a"
-          " second, clock off by %.2f %%",
+          " second",
           kind.name, wall, share, static_cast<double>(Wakes() - wakes0) / wall,
-          static_cast<double>(window.Presents() - presents0) / wall, off);
+          static_cast<double>(window.Presents() - presents0) / wall);
+      if (kind.is != Kind::Is::kFloor) std::printf(", clock off by %.2f %%", off);
       // From the press to the wait's end; an animated prompt looks for a key between steps.
       if (pressed != std::chrono::steady_clock::time_point{}) {
         const double key = 1000 * std::chrono::duration<double>(wall1 - pressed).count();
