@@ -3,7 +3,8 @@
 // included), the modelled clock against the wall clock, how soon a key pressed in the window
 // is answered, and the peak resident memory.
 // Needs a display: xvfb-run -a idle_cpu_bench [--pad] [seconds per kind of wait [only those
-// named so, a comma between names]]. With --pad a virtual game controller is plugged in, and its buttons end the waits.
+// named so, a comma between names]]. With --pad a virtual game controller is plugged in, and
+// its buttons end the waits.
 #include <SDL.h>
 #include <poll.h>
 #include <sys/resource.h>
