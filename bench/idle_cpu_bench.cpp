@@ -170,9 +170,10 @@ void StandSnake(Game& g) {
   s.startTime = std::floor(s.lastTick);
 }
 
-// Wakes at each of the game clock's ticks and does nothing else: what the machine charges for
-// the wakes alone, beside which the animated prompt's 18 changes a second are measured.
-void BareWakes(double seconds) {
+// Wakes at each of the game clock's ticks and does nothing else (or only sends the X server a
+// request, as a change shown must): what the machine charges for the wakes alone, beside which
+// the animated prompt's 18 changes a second are measured.
+void BareWakes(double seconds, bool request) {
   using Steady = std::chrono::steady_clock;
   const auto start = Steady::now();
   const auto tick = std::chrono::duration<double>(1 / Clock::kTicksPerSecond);
@@ -181,6 +182,10 @@ void BareWakes(double seconds) {
     for (auto now = Steady::now(); now < due; now = Steady::now()) {
       const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - now).count();
       poll(nullptr, 0, static_cast<int>(ms));
+    }
+    if (request && keyDisplay) {
+      XNoOp(keyDisplay);
+      XFlush(keyDisplay);
     }
   }
 }
@@ -282,8 +287,10 @@ const Kind kKinds[] = {
        }
      }},
     // Last: the game's clock stands still meanwhile, and a wait after it would catch up.
-    {"bare wakes, 18.2 a second (the machine's floor)", Kind::Is::kFloor,
-     [](Game&, double s) { BareWakes(s); }},
+    {"floor: bare wakes, 18.2 a second", Kind::Is::kFloor,
+     [](Game&, double s) { BareWakes(s, false); }},
+    {"floor: the same, each sending the X server a request", Kind::Is::kFloor,
+     [](Game&, double s) { BareWakes(s, true); }},
 };
 
 }  // namespace
