@@ -370,7 +370,8 @@ int main(int argc, char** argv) {
         "idle_cpu_bench: worst idle wait %.3f %% (target 0.05 %%), worst drawing wait %.2f %%"
         " (target < 2 %%), worst motion %.2f %% (target < 5 %%), clock off by %.2f %% at most"
         " (target 1 %%), a key answered in %.1f ms at most in an idle wait (target a frame),"
-        " peak resident memory %.1f MB (target < 40 MB); the floor, wakes at the clock's ticks, up to %.3f %%\n",
+        " peak resident memory %.1f MB (target < 40 MB); the floor, wakes at the clock's ticks,"
+        " up to %.3f %%\n",
         worst[0], worst[1], worst[2], worstPace, worstKey, PeakMegabytes(), worst[3]);
   } catch (const ProgramExit& e) {
     return e.status;
