@@ -28,34 +28,73 @@ std::uint64_t Word(const char* at) {
 // them again: a multiplication alone never moves a bit towards the low end.
 std::uint64_t Step(std::uint64_t h, std::uint64_t x) { return std::rotl((h ^ x) * kOdd, 27); }
 
-constexpr std::uint64_t kFnvPrime = 0x100000001b3ull;
+// The prime's powers P^0 .. P^8: the weights of a word's eight bytes.
+constexpr std::array<std::uint64_t, 9> kPowers = [] {
+  std::array<std::uint64_t, 9> powers{1};
+  for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * kFnvPrime;
+  return powers;
+}();
 
-std::uint64_t Power(std::uint64_t x, std::size_t n) {
-  std::uint64_t p = 1;
-  for (; n > 0; n >>= 1, x *= x)
-    if (n & 1) p *= x;
-  return p;
+// The prime's power for n words of zeros, from two tables: no branch to miss.
+constexpr std::size_t kLow = 256;
+constexpr auto kLowPowers = [] {
+  std::array<std::uint64_t, kLow> powers{};
+  for (std::size_t i = 0; i < kLow; ++i) powers[i] = Power(kFnvPrime, 8 * i);
+  return powers;
+}();
+constexpr auto kHighPowers = [] {
+  std::array<std::uint64_t, 64> powers{};
+  for (std::size_t i = 0; i < powers.size(); ++i) powers[i] = Power(kFnvPrime, 8 * kLow * i);
+  return powers;
+}();
+std::uint64_t ZeroWords(std::size_t n) {
+  if (n / kLow >= kHighPowers.size()) return Power(kFnvPrime, 8 * n);
+  return kLowPowers[n % kLow] * kHighPowers[n / kLow];
 }
 
 }  // namespace
 
-std::uint64_t Digest(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
+std::uint64_t Digest(std::string_view bytes) { return DigestFrom(kDigestStart, bytes); }
+
+std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes) {
+  // For a byte b < 16, h ^ b = h + d with d = (s ^ b) - s, s the low nibble of h, and the
+  // low nibble of h * P is that of s * 3: the nibbles run on a chain of their own, two cheap
+  // steps a byte, and the multiplications of the hash wait on nothing but them.
+  std::uint64_t s = h;  // its low nibble is h's
+  const auto colours = [&h, &s](std::uint64_t w) {
+    std::uint64_t added = 0;
+    for (int j = 0; j < 8; ++j) {
+      const std::uint64_t x = s ^ ((w >> (8 * j)) & 0xf);
+      added += (x - s) * kPowers[8 - j];
+      s = x * 3;
+    }
+    h = h * kPowers[8] + added;
+  };
+  const auto plain = [&h, &s](const char* p, const char* end) {
+    for (; p < end; ++p) h = (h ^ static_cast<unsigned char>(*p)) * kFnvPrime;
+    s = h;
+  };
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
-  while (p < end) {
-    // Whole words of zeros, a few at least, or it does not pay.
-    const char* zeros = p;
-    while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
-    if (zeros - p >= 32) {
-      h *= Power(kFnvPrime, static_cast<std::size_t>(zeros - p));
+  while (end - p >= 8) {
+    const std::uint64_t w = Word(p);
+    if (w == 0) {
+      // Whole words of zeros: XOR with zero leaves the hash as it is.
+      const char* zeros = p + 8;
+      while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
+      const std::uint64_t power = ZeroWords(static_cast<std::size_t>(zeros - p) / 8);
+      h *= power;
+      s *= power;
       p = zeros;
-    }
-    for (const char* next = std::min(end, p + 8); p < next; ++p) {
-      h ^= static_cast<unsigned char>(*p);
-      h *= kFnvPrime;
+    } else if ((w & 0xf0f0f0f0f0f0f0f0ull) == 0) {
+      colours(w);
+      p += 8;
+    } else {
+      plain(p, p + 8);
+      p += 8;
     }
   }
+  plain(p, end);
   return h;
 }
 
