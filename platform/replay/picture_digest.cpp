@@ -79,12 +79,11 @@ std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes) {
   while (end - p >= 8) {
     const std::uint64_t w = Word(p);
     if (w == 0) {
-      // Whole words of zeros: XOR with zero leaves the hash as it is.
+      // Whole words of zeros: XOR with zero leaves the hash as it is, and a word of them
+      // leaves its low nibble as it is too (3^8 is 1 modulo 16).
       const char* zeros = p + 8;
       while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
-      const std::uint64_t power = ZeroWords(static_cast<std::size_t>(zeros - p) / 8);
-      h *= power;
-      s *= power;
+      h *= ZeroWords(static_cast<std::size_t>(zeros - p) / 8);
       p = zeros;
     } else if ((w & 0xf0f0f0f0f0f0f0f0ull) == 0) {
       colours(w);
