@@ -52,24 +52,45 @@ std::uint64_t ZeroWords(std::size_t n) {
   return kLowPowers[n % kLow] * kHighPowers[n / kLow];
 }
 
+// Eight colour numbers, the bytes of w, into a hash whose low nibble is s's: what they add
+// to the hash times P^8 (h ^ b = h + d with d = (s ^ b) - s for b < 16); s goes on to the
+// nibble after them (that of s * 3 after each byte, P being 3 modulo 16).
+constexpr std::uint64_t Added(std::uint64_t& s, std::uint64_t w) {
+  std::uint64_t added = 0;
+  for (int j = 0; j < 8; ++j) {
+    const std::uint64_t x = s ^ ((w >> (8 * j)) & 0xf);
+    added += (x - s) * kPowers[8 - j];
+    s = x * 3;
+  }
+  return added;
+}
+
+// A word of one colour c from each low nibble s: the boxes of a picture are runs of such
+// words, each a look-up here instead of eight steps of the nibbles' chain.
+struct Run {
+  std::uint64_t added;
+  std::uint64_t nibble;  // after the word
+};
+constexpr auto kRuns = [] {
+  std::array<std::array<Run, 16>, 16> runs{};
+  for (std::uint64_t c = 0; c < 16; ++c) {
+    for (std::uint64_t start = 0; start < 16; ++start) {
+      std::uint64_t s = start;
+      const std::uint64_t added = Added(s, c * 0x0101010101010101ull);
+      runs[c][start] = {added, s & 15};
+    }
+  }
+  return runs;
+}();
+
 }  // namespace
 
 std::uint64_t Digest(std::string_view bytes) { return DigestFrom(kDigestStart, bytes); }
 
 std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes) {
-  // For a byte b < 16, h ^ b = h + d with d = (s ^ b) - s, s the low nibble of h, and the
-  // low nibble of h * P is that of s * 3: the nibbles run on a chain of their own, two cheap
-  // steps a byte, and the multiplications of the hash wait on nothing but them.
+  // Over colour numbers the nibbles run on a chain of their own, two cheap steps a byte, and
+  // the multiplications of the hash wait on nothing but them.
   std::uint64_t s = h;  // its low nibble is h's
-  const auto colours = [&h, &s](std::uint64_t w) {
-    std::uint64_t added = 0;
-    for (int j = 0; j < 8; ++j) {
-      const std::uint64_t x = s ^ ((w >> (8 * j)) & 0xf);
-      added += (x - s) * kPowers[8 - j];
-      s = x * 3;
-    }
-    h = h * kPowers[8] + added;
-  };
   const auto plain = [&h, &s](const char* p, const char* end) {
     for (; p < end; ++p) h = (h ^ static_cast<unsigned char>(*p)) * kFnvPrime;
     s = h;
@@ -85,8 +106,13 @@ std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes) {
       while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
       h *= ZeroWords(static_cast<std::size_t>(zeros - p) / 8);
       p = zeros;
+    } else if (w == (w & 0xf) * 0x0101010101010101ull) {
+      const Run& run = kRuns[w & 0xf][s & 15];
+      h = h * kPowers[8] + run.added;
+      s = run.nibble;
+      p += 8;
     } else if ((w & 0xf0f0f0f0f0f0f0f0ull) == 0) {
-      colours(w);
+      h = h * kPowers[8] + Added(s, w);
       p += 8;
     } else {
       plain(p, p + 8);
