@@ -52,32 +52,36 @@ std::uint64_t ZeroWords(std::size_t n) {
   return kLowPowers[n % kLow] * kHighPowers[n / kLow];
 }
 
-// Eight colour numbers, the bytes of w, into a hash whose low nibble is s's: what they add
-// to the hash times P^8 (h ^ b = h + d with d = (s ^ b) - s for b < 16); s goes on to the
-// nibble after them (that of s * 3 after each byte, P being 3 modulo 16).
-constexpr std::uint64_t Added(std::uint64_t& s, std::uint64_t w) {
+// The first k colour numbers, the low bytes of w, into a hash whose low nibble is s's: what
+// they add to the hash times P^k (h ^ b = h + d with d = (s ^ b) - s for b < 16); s goes on
+// to the nibble after them (that of s * 3 after each byte, P being 3 modulo 16).
+constexpr std::uint64_t Added(std::uint64_t& s, std::uint64_t w, std::size_t k = 8) {
   std::uint64_t added = 0;
-  for (int j = 0; j < 8; ++j) {
+  for (std::size_t j = 0; j < k; ++j) {
     const std::uint64_t x = s ^ ((w >> (8 * j)) & 0xf);
-    added += (x - s) * kPowers[8 - j];
+    added += (x - s) * kPowers[k - j];
     s = x * 3;
   }
   return added;
 }
 
-// A word of one colour c from each low nibble s: the boxes of a picture are runs of such
-// words, each a look-up here instead of eight steps of the nibbles' chain.
+// Runs of k = 1..8 bytes of one colour c from each low nibble s: what a run adds to the hash
+// times P^k, and the nibble after it. The boxes of a picture make words of one run or two,
+// each a look-up or two here instead of eight steps of the nibbles' chain.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 struct Run {
   std::uint64_t added;
-  std::uint64_t nibble;  // after the word
+  std::uint64_t nibble;  // after the run
 };
 constexpr auto kRuns = [] {
-  std::array<std::array<Run, 16>, 16> runs{};
-  for (std::uint64_t c = 0; c < 16; ++c) {
-    for (std::uint64_t start = 0; start < 16; ++start) {
-      std::uint64_t s = start;
-      const std::uint64_t added = Added(s, c * 0x0101010101010101ull);
-      runs[c][start] = {added, s & 15};
+  std::array<std::array<std::array<Run, 16>, 16>, 9> runs{};
+  for (std::size_t k = 1; k <= 8; ++k) {
+    for (std::uint64_t c = 0; c < 16; ++c) {
+      for (std::uint64_t start = 0; start < 16; ++start) {
+        std::uint64_t s = start;
+        const std::uint64_t added = Added(s, c * kOnes, k);
+        runs[k][c][start] = {added, s & 15};
+      }
     }
   }
   return runs;
@@ -106,13 +110,24 @@ std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes) {
       while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
       h *= ZeroWords(static_cast<std::size_t>(zeros - p) / 8);
       p = zeros;
-    } else if (w == (w & 0xf) * 0x0101010101010101ull) {
-      const Run& run = kRuns[w & 0xf][s & 15];
+    } else if (w == (w & 0xf) * kOnes) {
+      const Run& run = kRuns[8][w & 0xf][s & 15];
       h = h * kPowers[8] + run.added;
       s = run.nibble;
       p += 8;
     } else if ((w & 0xf0f0f0f0f0f0f0f0ull) == 0) {
-      h = h * kPowers[8] + Added(s, w);
+      const std::uint64_t a = w & 0xf;
+      // A run of a, then one of b?
+      const int cut = std::countr_zero(w ^ (a * kOnes)) & ~7;  // in bits: 8 to 56
+      const std::uint64_t rest = w >> cut, b = rest & 0xf;
+      if (rest == b * (kOnes >> cut)) {
+        const Run& first = kRuns[cut / 8][a][s & 15];
+        const Run& second = kRuns[8 - cut / 8][b][first.nibble];
+        h = h * kPowers[8] + first.added * kPowers[8 - cut / 8] + second.added;
+        s = second.nibble;
+      } else {
+        h = h * kPowers[8] + Added(s, w);
+      }
       p += 8;
     } else {
       plain(p, p + 8);

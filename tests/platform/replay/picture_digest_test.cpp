@@ -89,6 +89,12 @@ TEST(Digest, IsFnv1aWhateverTheRuns) {
       "\x05" + std::string(8 * 257 + 7, '\0') + "\x01",
       "\x05" + std::string(8 * 256 * 64 + 7, '\0') + "\x01",
   };
+  // Boxes side by side: words of two runs, cut after every byte.
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    cases.push_back(Picture(offset) + std::string(5, '\x01') + std::string(11, '\x0c') +
+                    std::string(9, '\0') + std::string(3, '\x0f') + std::string(7, '\x02') +
+                    std::string(6, '\0'));
+  }
   for (int prefix = 0; prefix < 16; ++prefix) {
     for (int colour = 0; colour < 16; ++colour) {
       for (const std::size_t length : {32, 33, 47, 640, 1001}) {
