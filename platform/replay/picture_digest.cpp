@@ -56,10 +56,12 @@ std::uint64_t ZeroWords(std::size_t n) {
 // they add to the hash times P^k (h ^ b = h + d with d = (s ^ b) - s for b < 16); s goes on
 // to the nibble after them (that of s * 3 after each byte, P being 3 modulo 16).
 constexpr std::uint64_t Added(std::uint64_t& s, std::uint64_t w, std::size_t k = 8) {
-  std::uint64_t added = 0;
+  // With x_j = s_j ^ b_j, s_(j+1) = 3 x_j: the sum of d_j P^(k-j) is
+  // x_0 (P^k - 3 P^(k-1)) + ... + x_(k-1) P - s_0 P^k, a multiplication a byte.
+  std::uint64_t added = 0 - s * kPowers[k];
   for (std::size_t j = 0; j < k; ++j) {
     const std::uint64_t x = s ^ ((w >> (8 * j)) & 0xf);
-    added += (x - s) * kPowers[k - j];
+    added += x * (j + 1 < k ? kPowers[k - j] - 3 * kPowers[k - j - 1] : kPowers[1]);
     s = x * 3;
   }
   return added;
@@ -92,21 +94,33 @@ constexpr auto kRuns = [] {
 std::uint64_t Digest(std::string_view bytes) { return DigestFrom(kDigestStart, bytes); }
 
 std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes) {
+  std::uint64_t ored = 0;
+  return DigestFrom(h, bytes, ored);
+}
+
+std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes, std::uint64_t& ored) {
   // Over colour numbers the nibbles run on a chain of their own, two cheap steps a byte, and
   // the multiplications of the hash wait on nothing but them.
   std::uint64_t s = h;  // its low nibble is h's
-  const auto plain = [&h, &s](const char* p, const char* end) {
-    for (; p < end; ++p) h = (h ^ static_cast<unsigned char>(*p)) * kFnvPrime;
+  const auto plain = [&h, &s, &ored](const char* p, const char* end) {
+    for (int at = 0; p < end; ++p, at = (at + 8) % 64) {
+      h = (h ^ static_cast<unsigned char>(*p)) * kFnvPrime;
+      ored |= std::uint64_t{static_cast<unsigned char>(*p)} << at;
+    }
     s = h;
   };
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (end - p >= 8) {
     const std::uint64_t w = Word(p);
+    ored |= w;
     if (w == 0) {
       // Whole words of zeros: XOR with zero leaves the hash as it is, and a word of them
       // leaves its low nibble as it is too (3^8 is 1 modulo 16).
       const char* zeros = p + 8;
+      while (end - zeros >= 32 &&
+             (Word(zeros) | Word(zeros + 8) | Word(zeros + 16) | Word(zeros + 24)) == 0)
+        zeros += 32;
       while (end - zeros >= 8 && Word(zeros) == 0) zeros += 8;
       h *= ZeroWords(static_cast<std::size_t>(zeros - p) / 8);
       p = zeros;

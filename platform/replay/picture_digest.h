@@ -25,6 +25,9 @@ constexpr std::uint64_t Power(std::uint64_t x, std::size_t n) {
 // Digest's hash carried on from `h` over more bytes: Digest(a + b) is
 // DigestFrom(Digest(a), b). Fastest over colour numbers (bytes below 16).
 std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes);
+// The same, every byte ORed into `ored` too, at its place in a little-endian word: zero when
+// all are, its high nibbles zero when all are colour numbers.
+std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes, std::uint64_t& ored);
 
 // The picture's from format 2 on. Over 64-bit words, little-endian wherever it runs, in eight lanes
 // that do not wait on each other; any length. Its value is part of the recording format: never
