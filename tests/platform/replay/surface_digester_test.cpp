@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/replay/picture_digest.h"
 #include "platform/replay/recording.h"
@@ -30,10 +31,7 @@ std::string_view Bytes(const Video& v) {
 // something kept from the steps before that must not be taken for the new picture.
 TEST(SurfaceDigester, GivesTheWholeSurfacesDigestAfterEachDrawing) {
   Video v;
-  Image white;
-  white.width = 3;
-  white.height = 2;
-  white.pixels.assign(6, 0xff);
+  const Image white{3, 2, std::vector<std::uint8_t>(6, 0xff)};  // no colour numbers
   struct Step {
     const char* name;
     std::function<void()> draw;
