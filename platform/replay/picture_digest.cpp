@@ -75,18 +75,35 @@ struct Run {
   std::uint64_t added;
   std::uint64_t nibble;  // after the run
 };
+constexpr Run RunOf(std::uint64_t w, std::size_t k, std::uint64_t start) {
+  std::uint64_t s = start;
+  const std::uint64_t added = Added(s, w, k);
+  return {added, s & 15};
+}
 constexpr auto kRuns = [] {
   std::array<std::array<std::array<Run, 16>, 16>, 9> runs{};
   for (std::size_t k = 1; k <= 8; ++k) {
     for (std::uint64_t c = 0; c < 16; ++c) {
-      for (std::uint64_t start = 0; start < 16; ++start) {
-        std::uint64_t s = start;
-        const std::uint64_t added = Added(s, c * kOnes, k);
-        runs[k][c][start] = {added, s & 15};
-      }
+      for (std::uint64_t start = 0; start < 16; ++start)
+        runs[k][c][start] = RunOf(c * kOnes, k, start);
     }
   }
   return runs;
+}();
+
+// Four bytes, each 0 or c (bit i of m: byte i is c), from each low nibble s: text is words of
+// its colour and black, two look-ups here.
+constexpr auto kHalves = [] {
+  std::array<std::array<std::array<Run, 16>, 16>, 16> halves{};
+  for (std::uint64_t c = 0; c < 16; ++c) {
+    for (std::uint64_t m = 0; m < 16; ++m) {
+      std::uint64_t w = 0;
+      for (int i = 0; i < 4; ++i)
+        if ((m >> i) & 1) w |= c << (8 * i);
+      for (std::uint64_t start = 0; start < 16; ++start) halves[c][m][start] = RunOf(w, 4, start);
+    }
+  }
+  return halves;
 }();
 
 }  // namespace
@@ -140,7 +157,18 @@ std::uint64_t DigestFrom(std::uint64_t h, std::string_view bytes, std::uint64_t&
         h = h * kPowers[8] + first.added * kPowers[8 - cut / 8] + second.added;
         s = second.nibble;
       } else {
-        h = h * kPowers[8] + Added(s, w);
+        // Of one colour and black? Bit i of m: byte i is not black.
+        const std::uint64_t nonzero = (w | w >> 1 | w >> 2 | w >> 3) & kOnes;
+        const std::uint64_t c = (w >> std::countr_zero(nonzero)) & 0xf;
+        if (w == c * nonzero) {
+          const unsigned m = static_cast<unsigned>((nonzero * 0x0102040810204080ull) >> 56);
+          const Run& first = kHalves[c][m & 15][s & 15];
+          const Run& second = kHalves[c][m >> 4][first.nibble];
+          h = h * kPowers[8] + first.added * kPowers[4] + second.added;
+          s = second.nibble;
+        } else {
+          h = h * kPowers[8] + Added(s, w);
+        }
       }
       p += 8;
     } else {

@@ -89,8 +89,13 @@ TEST(Digest, IsFnv1aWhateverTheRuns) {
       "\x05" + std::string(8 * 257 + 7, '\0') + "\x01",
       "\x05" + std::string(8 * 256 * 64 + 7, '\0') + "\x01",
   };
-  // Boxes side by side: words of two runs, cut after every byte.
+  // Boxes side by side: words of two runs, cut after every byte; and text: words of one colour
+  // and black, in every pattern of a half word.
+  std::string text;
+  for (int m = 0; m < 256; ++m)
+    for (int i = 0; i < 8; ++i) text.push_back((m >> i) & 1 ? '\x0e' : '\0');
   for (std::size_t offset = 0; offset < 8; ++offset) {
+    cases.push_back(Picture(offset) + text);
     cases.push_back(Picture(offset) + std::string(5, '\x01') + std::string(11, '\x0c') +
                     std::string(9, '\0') + std::string(3, '\x0f') + std::string(7, '\x02') +
                     std::string(6, '\0'));
