@@ -101,7 +101,7 @@ class Video {
     cursorY_ = y;
     if (Inside(x, y)) {
       pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
-      drawn_.Mark(x, y);
+      Mark(x, y);
       ++version_;
     }
   }
@@ -150,6 +150,9 @@ class Video {
   // a back end that has shown the surface forgets it, and looks only there the next time.
   const DrawnArea& Drawn() const { return drawn_; }
   void ForgetDrawn() { drawn_.Clear(); }
+  // Counts the drawings into a 16-row band, never reset: whoever keeps something worked out
+  // from a band's pixels (a recording's picture digest) sees by it that they may have changed.
+  std::uint64_t BandWrites(int band) const { return bandWrites_[band]; }
 
  private:
   static bool Inside(int x, int y) {
@@ -158,8 +161,18 @@ class Video {
   void Plot(int x, int y, int colour) {  // clipped, no version change
     if (Inside(x, y)) {
       pixels_[y * kScreenWidth + x] = static_cast<std::uint8_t>(colour & 15);
-      drawn_.Mark(x, y);
+      Mark(x, y);
     }
+  }
+  // Every write of pixels is marked, for the back ends and for BandWrites.
+  void Mark(int x, int y) {
+    drawn_.Mark(x, y);
+    ++bandWrites_[y / DrawnArea::kBand];
+  }
+  void Mark(int x1, int y1, int x2, int y2) {
+    drawn_.Mark(x1, y1, x2, y2);
+    for (int band = y1 / DrawnArea::kBand; band <= y2 / DrawnArea::kBand; ++band)
+      ++bandWrites_[band];
   }
   void FillRect(int x1, int y1, int x2, int y2, int colour);  // clipped, no version change
   void Line(int x1, int y1, int x2, int y2, int colour);      // clipped, no version change
@@ -178,6 +191,7 @@ class Video {
   int cursorY_ = 0;
   std::uint64_t version_ = 0;
   DrawnArea drawn_ = DrawnArea::Whole();  // nothing shown yet
+  std::array<std::uint64_t, DrawnArea::kBands> bandWrites_{};
 };
 
 }  // namespace kelmo

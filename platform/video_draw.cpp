@@ -18,7 +18,7 @@ void Video::SetGraphicsMode() {
 
 void Video::ClearScreen() {
   pixels_.fill(0);
-  drawn_.Mark(0, 0, kScreenWidth - 1, kScreenHeight - 1);
+  Mark(0, 0, kScreenWidth - 1, kScreenHeight - 1);
   cells_.fill(' ');
   row_ = 1;
   column_ = 1;
@@ -41,7 +41,7 @@ void Video::FillRect(int x1, int y1, int x2, int y2, int colour) {
   y2 = std::min(y2, kScreenHeight - 1);
   if (x1 > x2 || y1 > y2) return;
   const auto c = static_cast<std::uint8_t>(colour & 15);
-  drawn_.Mark(x1, y1, x2, y2);
+  Mark(x1, y1, x2, y2);
   for (int y = y1; y <= y2; ++y) {
     std::uint8_t* row = &pixels_[y * kScreenWidth];
     std::fill(row + x1, row + x2 + 1, c);
@@ -130,7 +130,7 @@ void Video::FloodFill(int x, int y, int colour) {
     while (left > 0 && at(left - 1, py) != c) --left;
     while (right < kScreenWidth - 1 && at(right + 1, py) != c) ++right;
     std::fill(&at(left, py), &at(right, py) + 1, c);
-    drawn_.Mark(left, py, right, py);
+    Mark(left, py, right, py);
     for (const int ny : {py - 1, py + 1}) {
       if (ny < 0 || ny >= kScreenHeight) continue;
       for (int i = left; i <= right; ++i) {
@@ -200,7 +200,7 @@ void Video::StampImageOr(int x, int y, const Image& image) {
       if (!Inside(x + i, y + j)) continue;
       pixels_[(y + j) * kScreenWidth + x + i] |=
           static_cast<std::uint8_t>(image.pixels[j * image.width + i] & 15);
-      drawn_.Mark(x + i, y + j);
+      Mark(x + i, y + j);
     }
   }
   ++version_;

@@ -24,7 +24,7 @@ void Video::DrawGlyph(int row, int column, unsigned char c) {
   const unsigned char* glyph = &kFont8x16[kCellHeight * c];
   const int x0 = kCellWidth * (column - 1), y0 = kCellHeight * (row - 1);
   const auto ink = static_cast<std::uint8_t>(textColour_);
-  drawn_.Mark(x0, y0, x0 + kCellWidth - 1, y0 + kCellHeight - 1);
+  Mark(x0, y0, x0 + kCellWidth - 1, y0 + kCellHeight - 1);
   for (int r = 0; r < kCellHeight; ++r) {
     std::uint8_t* line = &pixels_[(y0 + r) * kScreenWidth + x0];
     for (int b = 0; b < kCellWidth; ++b) line[b] = (glyph[r] & (0x80 >> b)) ? ink : 0;

@@ -16,6 +16,7 @@ Recorder::Recorder(Backend& inner, Sink sink, const std::filesystem::path& dataD
       dataDir_(dataDir),
       carried_(std::move(carried)),
       format_(format),
+      picture_(format),
       origin_(inner.ClockOrigin()) {
   std::vector<recording::CarriedFile> files;
   for (const std::string& name : carried_)
@@ -43,7 +44,7 @@ double Recorder::Advance(double model, Platform& p) {
     Event beat;
     beat.type = Event::Type::kBeat;
     beat.model = model;
-    beat.digest = recording::SurfaceDigest(p.video, format_);
+    beat.digest = picture_.Of(p.video);
     sink_(recording::EventLine(beat));
   }
   const Event call = current_;
@@ -75,7 +76,7 @@ void Recorder::End(const Platform& p, int status) {
   e.nth = closed_ ? closed_->nth : 0;
   e.status = status;
   e.closed = closed_.has_value();
-  e.surface = recording::SurfaceDigest(p.video, format_);
+  e.surface = picture_.Of(p.video);
   e.palette = recording::PaletteDigest(p.video.CurrentPalette());
   for (const std::string& name : carried_) {
     const auto bytes = recording::CarriedBytes(dataDir_, name);

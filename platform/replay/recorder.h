@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/replay/recording.h"
+#include "platform/replay/surface_digester.h"
 
 namespace kelmo {
 
@@ -42,6 +43,7 @@ class Recorder : public Backend {
   std::filesystem::path dataDir_;
   std::vector<std::string> carried_;
   int format_;
+  recording::SurfaceDigester picture_;
   double origin_ = 0;
   recording::Calls calls_;
   recording::Event current_;                // the call under way: where a press comes in

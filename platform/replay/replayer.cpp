@@ -54,11 +54,12 @@ Replayer::Replayer(const recording::Recording& r, Backend* window)
       own_(std::make_unique<EventList>(r.events)),
       events_(*own_),
       window_(window),
-      tally_(recording::TallyOf(r)) {}
+      tally_(recording::TallyOf(r)),
+      picture_(r.format) {}
 
 Replayer::Replayer(const recording::Recording& r, const recording::Tally& tally,
                    EventSource& events, Backend* window)
-    : r_(r), events_(events), window_(window), tally_(tally) {}
+    : r_(r), events_(events), window_(window), tally_(tally), picture_(r.format) {}
 
 Replayer::~Replayer() = default;
 
@@ -94,8 +95,7 @@ double Replayer::Advance(double model, Platform& p) {
     const Event* e = Next();
     if (!e || e->type != Event::Type::kBeat || e->model != model)
       Otherwise(model, "no heartbeat was recorded here");
-    if (e->digest != recording::SurfaceDigest(p.video, r_.format))
-      Otherwise(model, "the picture differs");
+    if (e->digest != picture_.Of(p.video)) Otherwise(model, "the picture differs");
     Taken();
   }
   Deliver(Call::kAdvance, model, nth, p);
@@ -143,8 +143,7 @@ std::string Replayer::Verdict(const Platform& p, int status,
   if (status != end.status)
     return OtherwiseText(model, "the exit status is " + std::to_string(status) + ", recorded " +
                                     std::to_string(end.status));
-  if (recording::SurfaceDigest(p.video, r_.format) != end.surface)
-    return OtherwiseText(model, "the last picture differs");
+  if (picture_.Of(p.video) != end.surface) return OtherwiseText(model, "the last picture differs");
   if (recording::PaletteDigest(p.video.CurrentPalette()) != end.palette)
     return OtherwiseText(model, "the last palette differs");
   for (std::size_t i = 0; i < r_.files.size() && i < files.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/replay/recording.h"
+#include "platform/replay/surface_digester.h"
 
 namespace kelmo {
 
@@ -75,6 +76,7 @@ class Replayer : public Backend {
   std::optional<recording::Event> next_;  // taken from the source, not yet replayed
   bool peeked_ = false;                   // next_ is what the source gave
   recording::Tally tally_;
+  recording::SurfaceDigester picture_;
   bool closedByViewer_ = false;
 };
 

@@ -382,7 +382,8 @@ TEST_F(VideoTest, EveryChangeOfTheScreenChangesTheVersion) {
   EXPECT_EQ(v.Version(), before);
 }
 
-// What a back end looks at after a drawing: every pixel it wrote, in few runs of 8 pixels.
+// What a back end looks at after a drawing: every pixel it wrote, in few runs of 8 pixels;
+// and what a digest kept per band looks at: the band's count of drawings.
 TEST_F(VideoTest, TheDrawnAreaHoldsEveryPixelWrittenAndLittleElse) {
   using D = Direction;
   Image cursor;
@@ -424,6 +425,8 @@ TEST_F(VideoTest, TheDrawnAreaHoldsEveryPixelWrittenAndLittleElse) {
     v.ForgetDrawn();
     ASSERT_TRUE(v.Drawn().Empty());
     std::vector<std::uint8_t> before(v.Pixels(), v.Pixels() + kScreenWidth * kScreenHeight);
+    std::vector<std::uint64_t> writes;
+    for (int band = 0; band < DrawnArea::kBands; ++band) writes.push_back(v.BandWrites(band));
     c.draw();
     const DrawnArea& drawn = v.Drawn();
     auto marked = [&](int x, int y) {
@@ -435,6 +438,12 @@ TEST_F(VideoTest, TheDrawnAreaHoldsEveryPixelWrittenAndLittleElse) {
       for (int x = 0; x < kScreenWidth; ++x)
         if (v.GetPixel(x, y) != before[y * kScreenWidth + x] && !marked(x, y) && ++missed == 1)
           ADD_FAILURE() << c.name << ": (" << x << "," << y << ") written and not marked";
+    // A band's count of drawings, which outlives ForgetDrawn, moves with every pixel too.
+    std::set<int> changed;
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+      if (v.Pixels()[i] != before[i]) changed.insert(i / kScreenWidth / DrawnArea::kBand);
+    for (const int band : changed)
+      EXPECT_NE(v.BandWrites(band), writes[band]) << c.name << ": band " << band << " not counted";
     int runs = 0;
     for (int band = 0; band < DrawnArea::kBands; ++band)
       for (int run = 0; run < DrawnArea::kRuns; ++run) runs += marked(run * 8, band * 16);

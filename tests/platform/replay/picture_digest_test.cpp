@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/replay/picture_digest.h"
@@ -68,7 +69,7 @@ std::uint64_t PlainFnv(const std::string& bytes) {
 
 // Runs of one colour taken at once give FNV-1a's value: of every colour, after every low
 // nibble of the hash (the prefixes), short and long, at either end, off the words' bounds,
-// and runs of bytes that are no colour numbers.
+// and runs of bytes that are no colour numbers; and carried on from any cut.
 TEST(Digest, IsFnv1aWhateverTheRuns) {
   std::vector<std::string> cases = {
       std::string(),
@@ -79,7 +80,26 @@ TEST(Digest, IsFnv1aWhateverTheRuns) {
       std::string("ab").append(640 * 3 + 5, '\0').append("c").append(7, '\0'),
       Picture(300) + std::string(1000, '\x0c') + Picture(77),
       std::string(200, 'x'),
-      std::string(100, '\x10') + std::string(100, '\x0f')};
+      std::string(100, '\x10') + std::string(100, '\x0f'),
+      // Colour numbers with a byte that is none among them, in a word and after it.
+      Picture(20) + "\x03\x10\x05" + Picture(41) + "\xff" + Picture(16),
+      // Runs of zero words about the bounds of the powers' tables, and past the last.
+      "\x05" + std::string(8 * 255 + 7, '\0') + "\x01",
+      "\x05" + std::string(8 * 256 + 7, '\0') + "\x01",
+      "\x05" + std::string(8 * 257 + 7, '\0') + "\x01",
+      "\x05" + std::string(8 * 256 * 64 + 7, '\0') + "\x01",
+  };
+  // Boxes side by side: words of two runs, cut after every byte; and text: words of one colour
+  // and black, in every pattern of a half word.
+  std::string text;
+  for (int m = 0; m < 256; ++m)
+    for (int i = 0; i < 8; ++i) text.push_back((m >> i) & 1 ? '\x0e' : '\0');
+  for (std::size_t offset = 0; offset < 8; ++offset) {
+    cases.push_back(Picture(offset) + text);
+    cases.push_back(Picture(offset) + std::string(5, '\x01') + std::string(11, '\x0c') +
+                    std::string(9, '\0') + std::string(3, '\x0f') + std::string(7, '\x02') +
+                    std::string(6, '\0'));
+  }
   for (int prefix = 0; prefix < 16; ++prefix) {
     for (int colour = 0; colour < 16; ++colour) {
       for (const std::size_t length : {32, 33, 47, 640, 1001}) {
@@ -88,8 +108,16 @@ TEST(Digest, IsFnv1aWhateverTheRuns) {
       }
     }
   }
-  for (const std::string& bytes : cases)
+  for (const std::string& bytes : cases) {
     ASSERT_EQ(recording::Digest(bytes), PlainFnv(bytes)) << bytes.size() << " bytes";
+    for (const std::size_t cut : {std::size_t{1}, std::size_t{7}, bytes.size() / 2}) {
+      if (cut > bytes.size()) continue;
+      const std::string_view whole(bytes);
+      ASSERT_EQ(recording::DigestFrom(recording::Digest(whole.substr(0, cut)), whole.substr(cut)),
+                PlainFnv(bytes))
+          << bytes.size() << " bytes cut at " << cut;
+    }
+  }
 }
 
 // The values are the format's: a build that gave others could not replay a recording.
