@@ -1,5 +1,6 @@
 // The pixel surface: clearing, drawing, filling, images and the palette.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -9,7 +10,13 @@
 
 namespace kelmo {
 
-Video::Video() : palette_(kStartingPalette) { cells_.fill(' '); }
+Video::Video() : palette_(kStartingPalette) {
+  cells_.fill(' ');
+  // Counted on from where no surface counted before, so that one made where another was is
+  // not taken for it by whoever kept something of the other's bands.
+  static std::atomic<std::uint64_t> surfaces{0};
+  bandWrites_.fill(++surfaces << 40);
+}
 
 void Video::SetGraphicsMode() {
   ClearScreen();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +75,18 @@ TEST(SurfaceDigester, KeepsNothingOfAnotherSurface) {
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(digest.Of(a), PlainFnv(a)) << round;
     EXPECT_EQ(digest.Of(b), PlainFnv(b)) << round;
+  }
+}
+
+// Nor of a surface that was in the same place before: a new one there counts its drawings anew.
+TEST(SurfaceDigester, KeepsNothingOfASurfaceGoneFromTheSamePlace) {
+  alignas(Video) static unsigned char place[sizeof(Video)];
+  recording::SurfaceDigester digest(1);
+  for (const char* text : {"first", "other"}) {
+    Video* v = new (place) Video;
+    v->PrintAt(1, 1, text);
+    EXPECT_EQ(digest.Of(*v), PlainFnv(*v)) << text;
+    v->~Video();
   }
 }
 
