@@ -31,19 +31,23 @@ run() {
 for recording in "$recordings"/*.rec; do
   run --replay "$recording" --headless
   [ "$status" -eq 0 ] || fail "${recording##*/} headless: status $status: $(cat err.txt)"
-  case " $loaded" in *" libSDL2"*) fail "${recording##*/} headless loaded SDL: $loaded" ;; esac
+  case " $loaded" in *" libSDL2"*) fail "${recording##*/} headless loaded SDL" ;; esac
 done
 for option in --version --help; do
   run "$option"
   [ "$status" -eq 0 ] || fail "$option: status $status"
-  case " $loaded" in *" libSDL2"*) fail "$option loaded SDL: $loaded" ;; esac
+  case " $loaded" in *" libSDL2"*) fail "$option loaded SDL" ;; esac
 done
-echo "ok: SDL not loaded by the headless replays, --version and --help: $loaded"
+[ $failed -eq 0 ] && echo "ok: SDL not loaded by the headless replays, --version and --help: $loaded"
 
 DISPLAY=:$display SDL_VIDEODRIVER=x11 run
-[ "$status" -eq 1 ] || fail "a window on :$display: status $status"
-case " $loaded" in *" libSDL2-2.0.so.0 "*) ;; *) fail "a window on :$display did not load SDL: $loaded" ;; esac
-echo "ok, a window wanted: SDL loaded; $(cat err.txt)"
+if [ "$status" -ne 1 ]; then
+  fail "a window on :$display: status $status"
+elif [[ " $loaded" != *" libSDL2-2.0.so.0 "* ]]; then
+  fail "a window on :$display did not load SDL: $loaded"
+else
+  echo "ok, a window wanted: SDL loaded; $(cat err.txt)"
+fi
 
 # SDL's library, as the loader searches for it, found as each of these.
 mkdir -p empty && : >empty/libSDL2-2.0.so.0
@@ -56,8 +60,10 @@ for case in "${cases[@]}"; do
   [ "${found:0:1}" = / ] || found=$dir/$found
   DISPLAY=:$display LD_LIBRARY_PATH=$found run
   expected="kelmo: cannot open a window on the display :$display: $reason"
-  [ "$status" -eq 1 ] && [ "$(cat err.txt)" = "$expected" ] ||
+  if [ "$status" -eq 1 ] && [ "$(cat err.txt)" = "$expected" ]; then
+    echo "ok: $(cat err.txt)"
+  else
     fail "SDL found in $found: status $status, expected 1 and \"$expected\":$(printf '\n'; cat err.txt)"
-  echo "ok: $(cat err.txt)"
+  fi
 done
 exit $failed
