@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SDL is loaded only when a window is wanted, as the dynamic loader itself tells (LD_DEBUG):
-# never by a headless replay of any stored recording, --version or --help; by a start that
-# wants a window, even on a display that is not there. Where SDL cannot be loaded (a file
-# named as its library that is none, a library without SDL's functions) the start fails with
-# one line that says why, as it does when SDL finds no display.
+# never by a headless replay of any stored recording, its --screenshot, --version or --help;
+# by a start that wants a window, even on a display that is not there. Where SDL cannot be
+# loaded (a file named as its library that is none, a library without SDL's functions) the
+# start fails with one line that says why, as it does when SDL finds no display.
 # usage: sdl_loading_test.sh KELMO RECORDINGS_DIR NOT_SDL_DIR
 set -u
 kelmo=$(realpath "$1")
@@ -33,12 +33,15 @@ for recording in "$recordings"/*.rec; do
   [ "$status" -eq 0 ] || fail "${recording##*/} headless: status $status: $(cat err.txt)"
   case " $loaded" in *" libSDL2"*) fail "${recording##*/} headless loaded SDL" ;; esac
 done
-for option in --version --help; do
-  run "$option"
-  [ "$status" -eq 0 ] || fail "$option: status $status"
-  case " $loaded" in *" libSDL2"*) fail "$option loaded SDL" ;; esac
+for line in --version --help "--replay $recordings/won_level.v2.rec --headless --screenshot $dir/last.png"; do
+  # shellcheck disable=SC2086
+  run $line
+  [ "$status" -eq 0 ] || fail "$line: status $status"
+  case " $loaded" in *" libSDL2"*) fail "$line loaded SDL" ;; esac
 done
-[ $failed -eq 0 ] && echo "ok: SDL not loaded by the headless replays, --version and --help: $loaded"
+[ -s last.png ] || fail "--screenshot saved no picture"
+[ $failed -eq 0 ] &&
+  echo "ok: SDL not loaded by the headless replays, a --screenshot, --version and --help: $loaded"
 
 DISPLAY=:$display SDL_VIDEODRIVER=x11 run
 if [ "$status" -ne 1 ]; then
