@@ -6,7 +6,9 @@
 //
 // Every definition takes its type from SDL's own declaration (a different one is a conflicting
 // declaration of a C function, refused by the compiler), and a function called but left out of
-// the list is refused by the linker, not found missing at run time.
+// the list is refused by the linker, not found missing at run time. A test or benchmark that
+// links SDL itself has these too: a lookup in SDL's own handle finds SDL's functions, never
+// these, so both reach the one SDL, initialised once.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <dlfcn.h>
@@ -16,80 +18,81 @@
 #include <tuple>
 #include <type_traits>
 
-// Each function and its number of parameters. None of them takes varargs: such a function
-// could not be forwarded by a definition of this kind.
-#define KELMO_SDL_FUNCTIONS(X)           \
-  X(SDL_CloseAudioDevice, 1)             \
+// Each function and its number of parameters (a wrong number is refused by the compiler). A
+// function of varargs (SDL_SetError, SDL_Log) cannot be forwarded by a definition of this kind
+// and is refused too: the window calls none.
+#define KELMO_SDL_FUNCTIONS(X)             \
+  X(SDL_CloseAudioDevice, 1)               \
   X(SDL_CreateRGBSurfaceWithFormatFrom, 6) \
-  X(SDL_CreateRenderer, 3)               \
-  X(SDL_CreateTexture, 5)                \
-  X(SDL_CreateWindow, 6)                 \
-  X(SDL_DestroyRenderer, 1)              \
-  X(SDL_DestroyTexture, 1)               \
-  X(SDL_DestroyWindow, 1)                \
-  X(SDL_FillRect, 3)                     \
-  X(SDL_FreeSurface, 1)                  \
-  X(SDL_GameControllerClose, 1)          \
-  X(SDL_GameControllerGetJoystick, 1)    \
-  X(SDL_GameControllerOpen, 1)           \
-  X(SDL_GetCurrentDisplayMode, 2)        \
-  X(SDL_GetDisplayBounds, 2)             \
-  X(SDL_GetDisplayUsableBounds, 2)       \
-  X(SDL_GetError, 0)                     \
-  X(SDL_GetHint, 1)                      \
-  X(SDL_GetNumAudioDevices, 1)           \
-  X(SDL_GetNumVideoDrivers, 0)           \
-  X(SDL_GetRendererOutputSize, 3)        \
-  X(SDL_GetVideoDriver, 1)               \
-  X(SDL_GetWindowDisplayIndex, 1)        \
-  X(SDL_GetWindowFlags, 1)               \
-  X(SDL_GetWindowPosition, 3)            \
-  X(SDL_GetWindowSize, 3)                \
-  X(SDL_GetWindowSurface, 1)             \
-  X(SDL_GetWindowWMInfo, 2)              \
-  X(SDL_InitSubSystem, 1)                \
-  X(SDL_IsGameController, 1)             \
-  X(SDL_JoystickClose, 1)                \
-  X(SDL_JoystickGetDeviceInstanceID, 1)  \
-  X(SDL_JoystickOpen, 1)                 \
-  X(SDL_JoystickPath, 1)                 \
-  X(SDL_JoystickUpdate, 0)               \
-  X(SDL_LoadFunction, 2)                 \
-  X(SDL_LoadObject, 1)                   \
-  X(SDL_LockAudioDevice, 1)              \
-  X(SDL_LockSurface, 1)                  \
-  X(SDL_LockTexture, 4)                  \
-  X(SDL_MapRGB, 4)                       \
-  X(SDL_OpenAudioDevice, 5)              \
-  X(SDL_PauseAudioDevice, 2)             \
-  X(SDL_PeepEvents, 5)                   \
-  X(SDL_PumpEvents, 0)                   \
-  X(SDL_PushEvent, 1)                    \
-  X(SDL_Quit, 0)                         \
-  X(SDL_QuitSubSystem, 1)                \
-  X(SDL_RaiseWindow, 1)                  \
-  X(SDL_RegisterEvents, 1)               \
-  X(SDL_RenderClear, 1)                  \
-  X(SDL_RenderCopy, 4)                   \
-  X(SDL_RenderPresent, 1)                \
-  X(SDL_SetHint, 2)                      \
-  X(SDL_SetRenderDrawColor, 5)           \
-  X(SDL_SetWindowBordered, 2)            \
-  X(SDL_SetWindowFullscreen, 2)          \
-  X(SDL_SetWindowIcon, 2)                \
-  X(SDL_SetWindowMinimumSize, 3)         \
-  X(SDL_SetWindowPosition, 3)            \
-  X(SDL_SetWindowSize, 3)                \
-  X(SDL_ShowCursor, 1)                   \
-  X(SDL_ShowSimpleMessageBox, 4)         \
-  X(SDL_ShowWindow, 1)                   \
-  X(SDL_UnloadObject, 1)                 \
-  X(SDL_UnlockAudioDevice, 1)            \
-  X(SDL_UnlockSurface, 1)                \
-  X(SDL_UnlockTexture, 1)                \
-  X(SDL_UpdateWindowSurface, 1)          \
-  X(SDL_UpdateWindowSurfaceRects, 3)     \
-  X(SDL_WaitEventTimeout, 2)             \
+  X(SDL_CreateRenderer, 3)                 \
+  X(SDL_CreateTexture, 5)                  \
+  X(SDL_CreateWindow, 6)                   \
+  X(SDL_DestroyRenderer, 1)                \
+  X(SDL_DestroyTexture, 1)                 \
+  X(SDL_DestroyWindow, 1)                  \
+  X(SDL_FillRect, 3)                       \
+  X(SDL_FreeSurface, 1)                    \
+  X(SDL_GameControllerClose, 1)            \
+  X(SDL_GameControllerGetJoystick, 1)      \
+  X(SDL_GameControllerOpen, 1)             \
+  X(SDL_GetCurrentDisplayMode, 2)          \
+  X(SDL_GetDisplayBounds, 2)               \
+  X(SDL_GetDisplayUsableBounds, 2)         \
+  X(SDL_GetError, 0)                       \
+  X(SDL_GetHint, 1)                        \
+  X(SDL_GetNumAudioDevices, 1)             \
+  X(SDL_GetNumVideoDrivers, 0)             \
+  X(SDL_GetRendererOutputSize, 3)          \
+  X(SDL_GetVideoDriver, 1)                 \
+  X(SDL_GetWindowDisplayIndex, 1)          \
+  X(SDL_GetWindowFlags, 1)                 \
+  X(SDL_GetWindowPosition, 3)              \
+  X(SDL_GetWindowSize, 3)                  \
+  X(SDL_GetWindowSurface, 1)               \
+  X(SDL_GetWindowWMInfo, 2)                \
+  X(SDL_InitSubSystem, 1)                  \
+  X(SDL_IsGameController, 1)               \
+  X(SDL_JoystickClose, 1)                  \
+  X(SDL_JoystickGetDeviceInstanceID, 1)    \
+  X(SDL_JoystickOpen, 1)                   \
+  X(SDL_JoystickPath, 1)                   \
+  X(SDL_JoystickUpdate, 0)                 \
+  X(SDL_LoadFunction, 2)                   \
+  X(SDL_LoadObject, 1)                     \
+  X(SDL_LockAudioDevice, 1)                \
+  X(SDL_LockSurface, 1)                    \
+  X(SDL_LockTexture, 4)                    \
+  X(SDL_MapRGB, 4)                         \
+  X(SDL_OpenAudioDevice, 5)                \
+  X(SDL_PauseAudioDevice, 2)               \
+  X(SDL_PeepEvents, 5)                     \
+  X(SDL_PumpEvents, 0)                     \
+  X(SDL_PushEvent, 1)                      \
+  X(SDL_Quit, 0)                           \
+  X(SDL_QuitSubSystem, 1)                  \
+  X(SDL_RaiseWindow, 1)                    \
+  X(SDL_RegisterEvents, 1)                 \
+  X(SDL_RenderClear, 1)                    \
+  X(SDL_RenderCopy, 4)                     \
+  X(SDL_RenderPresent, 1)                  \
+  X(SDL_SetHint, 2)                        \
+  X(SDL_SetRenderDrawColor, 5)             \
+  X(SDL_SetWindowBordered, 2)              \
+  X(SDL_SetWindowFullscreen, 2)            \
+  X(SDL_SetWindowIcon, 2)                  \
+  X(SDL_SetWindowMinimumSize, 3)           \
+  X(SDL_SetWindowPosition, 3)              \
+  X(SDL_SetWindowSize, 3)                  \
+  X(SDL_ShowCursor, 1)                     \
+  X(SDL_ShowSimpleMessageBox, 4)           \
+  X(SDL_ShowWindow, 1)                     \
+  X(SDL_UnloadObject, 1)                   \
+  X(SDL_UnlockAudioDevice, 1)              \
+  X(SDL_UnlockSurface, 1)                  \
+  X(SDL_UnlockTexture, 1)                  \
+  X(SDL_UpdateWindowSurface, 1)            \
+  X(SDL_UpdateWindowSurfaceRects, 3)       \
+  X(SDL_WaitEventTimeout, 2)               \
   X(SDL_WasInit, 1)
 
 namespace kelmo {
@@ -193,11 +196,11 @@ R Unloaded(Function f) {
 #define KELMO_SDL_ARGUMENTS_5 a0, a1, a2, a3, a4
 #define KELMO_SDL_ARGUMENTS_6 a0, a1, a2, a3, a4, a5
 
-#define KELMO_SDL_FORWARD(name, arity)                                                   \
-  extern "C" kelmo::Result<decltype(&name)> name(KELMO_SDL_PARAMETERS_##arity(name)) {    \
-    using F = decltype(&name);                                                           \
-    const auto f = reinterpret_cast<F>(kelmo::Sdl().functions[kelmo::k##name]);          \
-    if (!f) return kelmo::Unloaded<kelmo::Result<F>>(kelmo::k##name);                   \
-    return f(KELMO_SDL_ARGUMENTS_##arity);                                               \
+#define KELMO_SDL_FORWARD(name, arity)                                                 \
+  extern "C" kelmo::Result<decltype(&name)> name(KELMO_SDL_PARAMETERS_##arity(name)) { \
+    using F = decltype(&name);                                                         \
+    const auto f = reinterpret_cast<F>(kelmo::Sdl().functions[kelmo::k##name]);        \
+    if (!f) return kelmo::Unloaded<kelmo::Result<F>>(kelmo::k##name);                  \
+    return f(KELMO_SDL_ARGUMENTS_##arity);                                             \
   }
 KELMO_SDL_FUNCTIONS(KELMO_SDL_FORWARD)
