@@ -155,6 +155,10 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# dpkg-shlibdeps sees only the libraries linked; SDL is loaded when a window opens, so its
+# package is named here, at the version that brought the newest function the program calls
+# (SDL_JoystickPath). cpack adds what dpkg-shlibdeps finds.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.24.0)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # cpack puts the summary first as the synopsis and indents every line of this.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

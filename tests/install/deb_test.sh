@@ -141,9 +141,16 @@ while read -r pattern; do
     fail "copyright: Files: $pattern matches no file of the source"
 done < <(sed -n 's/^Files: //p' "$doc/copyright" | tr ' ' '\n')
 
-# Each library the program asks for itself (NEEDED) comes from a package named in Depends;
-# ldd says where it is found.
+# Each library the program asks for itself comes from a package named in Depends: those it is
+# linked to (NEEDED; ldd says where each is found), and those it loads when a window is wanted,
+# seen by the dynamic loader as the program tries to open one on a display that is not there.
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
+display=4711
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+(cd "$unpacked" && env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:$display SDL_VIDEODRIVER=x11 \
+   LD_DEBUG=files LD_DEBUG_OUTPUT="$unpacked/loader" timeout 20 "$program" >/dev/null 2>&1)
+loaded=$(sed -n 's/.*file=\([^ ]*\) .*dynamically loaded by .*/\1/p' "$unpacked"/loader.*)
+[ -n "$loaded" ] || fail "the program loaded no library to open a window"
 checked=()
 while read -r soname path; do
   checked+=("$soname")
@@ -157,7 +164,10 @@ while read -r soname path; do
     fail "$soname comes from $owner, which Depends does not name: $depends"
   fi
 done < <(ldd "$program" | sed -n 's/^[[:space:]]*\([^ ]*\) => \(\/[^ ]*\) .*/\1 \2/p' |
-         grep -F -f <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1 /p'))
+           grep -F -f <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1 /p')
+         for soname in $loaded; do
+           echo "$soname $(sed -n "s|.*calling init: \(/.*/$soname\)$|\1|p" "$unpacked"/loader.* | head -n 1)"
+         done)
 [ ${#checked[@]} -ge 3 ] || fail "found only these libraries of the program: ${checked[*]}"
 if readelf -d "$program" | grep -q 'libpng'; then
   grep -q 'libpng16-16 (>= ' <<<"$depends" || fail "Depends has no versioned libpng: $depends"
