@@ -83,11 +83,12 @@ TEST(Digest, IsFnv1aWhateverTheRuns) {
       std::string(100, '\x10') + std::string(100, '\x0f'),
       // Colour numbers with a byte that is none among them, in a word and after it.
       Picture(20) + "\x03\x10\x05" + Picture(41) + "\xff" + Picture(16),
-      // Runs of zero words about the bounds of the powers' tables, and past the last.
-      "\x05" + std::string(8 * 255 + 7, '\0') + "\x01",
-      "\x05" + std::string(8 * 256 + 7, '\0') + "\x01",
-      "\x05" + std::string(8 * 257 + 7, '\0') + "\x01",
-      "\x05" + std::string(8 * 256 * 64 + 7, '\0') + "\x01",
+      // Runs of zero words about the bounds of the powers' tables, and past the last (appended,
+      // not concatenated: GCC 12 sees an overlap there that is not, -Wrestrict).
+      std::string("\x05").append(8 * 255 + 7, '\0').append("\x01"),
+      std::string("\x05").append(8 * 256 + 7, '\0').append("\x01"),
+      std::string("\x05").append(8 * 257 + 7, '\0').append("\x01"),
+      std::string("\x05").append(8 * 256 * 64 + 7, '\0').append("\x01"),
   };
   // Boxes side by side: words of two runs, cut after every byte; and text: words of one colour
   // and black, in every pattern of a half word.
