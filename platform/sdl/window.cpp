@@ -78,7 +78,8 @@ void Prefault(const SDL_Surface& surface) {
   const std::uintptr_t to =
       from + static_cast<std::uintptr_t>(surface.pitch) * static_cast<std::uintptr_t>(surface.h);
   const std::uintptr_t start = from & ~(page - 1);
-  madvise(reinterpret_cast<void*>(start), to - start, MADV_POPULATE_WRITE);
+  madvise(static_cast<std::uint8_t*>(surface.pixels) - (from - start), to - start,
+          MADV_POPULATE_WRITE);
 #else
   (void)surface;
 #endif
