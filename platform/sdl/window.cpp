@@ -520,19 +520,27 @@ bool SdlWindow::Impl::PresentParts(const Platform& p, SDL_Surface* surface,
   // A picture mostly of other colours is nearly as many bytes either way, and the surface's
   // shared memory is the cheaper way to send them.
   if (area > long{kScreenWidth} * kScreenHeight / 2) return false;
+  if (!x11->PaintBackground(surface, black)) return false;
+  // Scaled a few rows at a time into one small buffer: its pages are faulted in once, and at
+  // any scale it stays small.
+  constexpr int kChunk = 4 * 1024;  // pixels
   const int s = at.scale;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(area) * s * s);
-  std::vector<SDL_Rect> rects;
-  rects.reserve(parts.size());
-  std::uint32_t* to = pixels.data();
+  std::vector<std::uint32_t> pixels;
   for (const FrameRect& r : parts) {
-    const FrameTarget target{reinterpret_cast<std::uint8_t*>(to), r.width * s * 4, 4, r.width * s,
-                             r.height * s};
-    ScaleRect(p.video.Pixels(), r, colours, {s, -r.x * s, -r.y * s}, target);
-    rects.push_back({at.left + r.x * s, at.top + r.y * s, r.width * s, r.height * s});
-    to += static_cast<std::ptrdiff_t>(r.width) * s * r.height * s;
+    const int width = r.width * s, height = r.height * s;
+    const int rows = std::max(1, std::min(height, kChunk / width));
+    if (pixels.size() < static_cast<std::size_t>(rows) * width)
+      pixels.resize(static_cast<std::size_t>(rows) * width);
+    for (int y = 0; y < height; y += rows) {
+      const int n = std::min(rows, height - y);
+      const FrameTarget target{reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, 4, width,
+                               n};
+      ScaleRect(p.video.Pixels(), r, colours, {s, -r.x * s, -(r.y * s + y)}, target);
+      x11->PaintPart({at.left + r.x * s, at.top + r.y * s + y, width, n}, pixels.data());
+    }
   }
-  return x11->Paint(surface, black, rects.data(), static_cast<int>(rects.size()), pixels.data());
+  x11->PaintEnd();
+  return true;
 }
 
 void SdlWindow::Impl::PresentWithRenderer(const Platform& p) {

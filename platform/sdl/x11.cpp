@@ -289,28 +289,31 @@ bool X11Updates::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
   return true;
 }
 
-bool X11Updates::Paint(SDL_Surface* surface, std::uint32_t background, const SDL_Rect* rects,
-                       int count, const std::uint32_t* pixels) {
+bool X11Updates::PaintBackground(SDL_Surface* surface, std::uint32_t background) {
   if (!impl_ || !impl_->Describe(surface)) return false;
   Impl& x = *impl_;
   x.setForeground(x.display, x.gc, background);
   x.fillRectangle(x.display, x.window, x.gc, 0, 0, static_cast<unsigned>(surface->w),
                   static_cast<unsigned>(surface->h));
+  return true;
+}
+
+void X11Updates::PaintPart(const SDL_Rect& r, const std::uint32_t* pixels) {
+  Impl& x = *impl_;
   XImage part = x.image;  // the surface's format, and Xlib's functions for it
-  for (int i = 0; i < count; ++i) {
-    const SDL_Rect& r = rects[i];
-    part.width = r.w;
-    part.height = r.h;
-    part.bytes_per_line = r.w * 4;
-    part.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
-    x.putImage(x.display, x.window, x.gc, &part, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
-               static_cast<unsigned>(r.h));
-    pixels += static_cast<std::ptrdiff_t>(r.w) * r.h;
-  }
+  part.width = r.w;
+  part.height = r.h;
+  part.bytes_per_line = r.w * 4;
+  part.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
+  // Xlib has copied or written out the pixels when it returns.
+  x.putImage(x.display, x.window, x.gc, &part, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
+             static_cast<unsigned>(r.h));
+}
+
+void X11Updates::PaintEnd() {
   // Drawn before whatever comes next: the program goes on to work the picture need not wait
   // for, and the server should not wait for it either.
-  x.sync(x.display, False);
-  return true;
+  impl_->sync(impl_->display, False);
 }
 
 #else
@@ -333,9 +336,9 @@ struct X11Updates::Impl {};
 X11Updates::X11Updates(SDL_Window*) {}
 X11Updates::~X11Updates() = default;
 bool X11Updates::Send(SDL_Surface*, const SDL_Rect*, int) { return false; }
-bool X11Updates::Paint(SDL_Surface*, std::uint32_t, const SDL_Rect*, int, const std::uint32_t*) {
-  return false;
-}
+bool X11Updates::PaintBackground(SDL_Surface*, std::uint32_t) { return false; }
+void X11Updates::PaintPart(const SDL_Rect&, const std::uint32_t*) {}
+void X11Updates::PaintEnd() {}
 
 #endif
 

@@ -47,14 +47,14 @@ class X11Updates {
   // Sends the rectangles of `surface` (the window's, in its pixels); false when it cannot
   // (not X11, a format it does not know), and nothing was sent.
   bool Send(SDL_Surface* surface, const SDL_Rect* rects, int count);
-  // Draws a whole picture without the surface: the window filled with pixel value
-  // `background`, then each rectangle put over it from `pixels` (in the surface's format,
-  // each rectangle's rows one after another, the rectangles in turn), and waits until the
-  // server has drawn it all. A picture mostly of one colour is then a fraction of the bytes
-  // the whole surface would be, and the surface's memory is not touched. False when it
-  // cannot (as Send), and nothing was sent.
-  bool Paint(SDL_Surface* surface, std::uint32_t background, const SDL_Rect* rects, int count,
-             const std::uint32_t* pixels);
+  // A whole picture drawn without the surface: PaintBackground fills the window with pixel
+  // value `background` (false when it cannot, as Send, and nothing was sent), PaintPart puts
+  // `pixels` (rows of r.w pixels in the surface's format, done with once it returns) over it at
+  // `r`, PaintEnd waits until the server has drawn it all. A picture mostly of one colour is
+  // then a fraction of the bytes of the whole surface, whose memory is not touched.
+  bool PaintBackground(SDL_Surface* surface, std::uint32_t background);
+  void PaintPart(const SDL_Rect& r, const std::uint32_t* pixels);
+  void PaintEnd();
 
  private:
   struct Impl;
