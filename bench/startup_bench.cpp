@@ -8,7 +8,9 @@
 // (SubstructureNotify on the root window) and of each drawing into it (the DAMAGE extension),
 // and reads back what was drawn until it holds a pixel that is not black: the first picture.
 // The last change comes with it, once the window has been still for half a second: the title
-// fully drawn. The program under test runs as a player runs it; nothing in it is told that it
+// fully drawn (a picture sent in parts is drawn at its last part). The reads stop at the first
+// strip of rows that is not black, so that the bench, which shares the core, is soon back for
+// the next drawing. The program under test runs as a player runs it; nothing in it is told that it
 // is watched.
 //
 // The game runs twice a round: at its first start (an empty data directory, its files made)
@@ -131,16 +133,21 @@ class Watcher {
   }
 
   bool NotBlack(Drawable w, int x, int y, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    XImage* image = XGetImage(display_, w, x, y, static_cast<unsigned>(width),
-                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    bool found = false;
-    for (int row = 0; row < height && !found; ++row)
-      for (int col = 0; col < width && !found; ++col)
-        found = (XGetPixel(image, col, row) & 0xffffff) != 0;
-    XDestroyImage(image);
-    return found;
+    constexpr int kStrip = 16;  // rows read at once
+    for (int top = y; top < y + height; top += kStrip) {
+      const int rows = std::min(kStrip, y + height - top);
+      if (width <= 0 || rows <= 0) return false;
+      XImage* image = XGetImage(display_, w, x, top, static_cast<unsigned>(width),
+                                static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+      if (!image) return false;
+      bool found = false;
+      for (int row = 0; row < rows && !found; ++row)
+        for (int col = 0; col < width && !found; ++col)
+          found = (XGetPixel(image, col, row) & 0xffffff) != 0;
+      XDestroyImage(image);
+      if (found) return true;
+    }
+    return false;
   }
 
   Display* display_ = nullptr;
@@ -150,7 +157,7 @@ class Watcher {
 
 struct Series {
   std::string name;
-  std::vector<double> first, last, overFloor, overSized;
+  std::vector<double> first, last, overFloor, overSized, drawnOverFloor, drawnOverSized;
 };
 
 void Print(const char* what, std::vector<double> v) {
@@ -193,10 +200,14 @@ int main(int argc, char** argv) {
         }
         series[i].first.push_back(*runs[i]->firstPicture);
         series[i].last.push_back(runs[i]->lastChange);
-        if (i >= 2 && floor.firstPicture)
+        if (i >= 2 && floor.firstPicture) {
           series[i].overFloor.push_back(*runs[i]->firstPicture - *floor.firstPicture);
-        if (i >= 2 && sized.firstPicture)
+          series[i].drawnOverFloor.push_back(runs[i]->lastChange - floor.lastChange);
+        }
+        if (i >= 2 && sized.firstPicture) {
           series[i].overSized.push_back(*runs[i]->firstPicture - *sized.firstPicture);
+          series[i].drawnOverSized.push_back(runs[i]->lastChange - sized.lastChange);
+        }
       }
       if (round == 0)
         std::printf("startup_bench: the game's window is %dx%d\n", first.width, first.height);
@@ -209,6 +220,8 @@ int main(int argc, char** argv) {
       Print("last change (drawn)", s.last);
       Print("over the minimal's, 640x480", s.overFloor);
       Print("over the minimal's, the game's size", s.overSized);
+      Print("drawn, over minimal's, 640x480", s.drawnOverFloor);
+      Print("drawn, over minimal's, game's size", s.drawnOverSized);
     }
     if (missed) std::printf("startup_bench: %d runs showed no picture within 5 s\n", missed);
     return missed ? 1 : 0;

@@ -135,10 +135,18 @@ FrameRect ScaleRect(const std::uint8_t* surface, const FrameRect& r,
   for (int y = y0; y < y1; ++y) {
     const int sy = (y - at.top) / s;
     if (sy != builtFor) {
+      // A square at a time: each surface pixel's colour looked up once, not once a target pixel.
       const std::uint8_t* from = surface + sy * kScreenWidth;
-      for (int x = x0; x < x1; ++x)
-        Put(&line[static_cast<std::size_t>(x - x0) * bytes], colours[from[(x - at.left) / s] & 15],
-            bytes);
+      std::uint8_t* to = line.data();
+      for (int x = x0, sx = (x0 - at.left) / s; x < x1; ++sx) {
+        const std::uint32_t value = colours[from[sx] & 15];
+        const int end = std::min(x1, at.left + (sx + 1) * s);
+        if (bytes == 4) {
+          for (; x < end; ++x, to += 4) std::memcpy(to, &value, 4);
+        } else {
+          for (; x < end; ++x, to += bytes) Put(to, value, bytes);
+        }
+      }
       builtFor = sy;
     }
     std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x0 * bytes,

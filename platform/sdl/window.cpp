@@ -69,8 +69,8 @@ std::string DriversThatShow() {
   return list;
 }
 
-// The first picture writes every page of the window's surface: faulted in by one call, they
-// cost the start far less than a fault each. Where the call fails the picture faults them.
+// A whole picture drawn into the window's surface writes every page of it: faulted in by one
+// call, they cost far less than a fault each. Where the call fails the picture faults them.
 void Prefault(const SDL_Surface& surface) {
 #ifdef MADV_POPULATE_WRITE
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -78,7 +78,8 @@ void Prefault(const SDL_Surface& surface) {
   const std::uintptr_t to =
       from + static_cast<std::uintptr_t>(surface.pitch) * static_cast<std::uintptr_t>(surface.h);
   const std::uintptr_t start = from & ~(page - 1);
-  madvise(reinterpret_cast<void*>(start), to - start, MADV_POPULATE_WRITE);
+  madvise(static_cast<std::uint8_t*>(surface.pixels) - (from - start), to - start,
+          MADV_POPULATE_WRITE);
 #else
   (void)surface;
 #endif
@@ -104,7 +105,9 @@ struct SdlWindow::Impl {
   void ToggleFullScreen();
   void SetIcon();
   void SaveScreenshot(const Platform& p) const;
-  void StartAudio();
+  bool PresentParts(const Platform& p, SDL_Surface* surface, const FramePlacement& at,
+                    const std::uint32_t colours[16]);
+  void FinishStart();
   // The colours the window shows for the palette the game has set.
   Palette Shown(const Palette& palette) const { return ShownPalette(palette, options.palette); }
 
@@ -117,7 +120,7 @@ struct SdlWindow::Impl {
   SDL_Texture* texture = nullptr;
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<X11Updates> x11;  // small updates, where the window is on X11
-  bool audioStarted = false;
+  bool started = false;
   std::unique_ptr<SdlControllers> controllers;  // none in a replay
   std::chrono::steady_clock::time_point start;
   WallPace pace;          // on the display's refresh, once it is known
@@ -133,6 +136,8 @@ struct SdlWindow::Impl {
   std::uint64_t presents = 0;
   bool stale = true;     // the window needs drawing whatever the surface did
   bool repaint = false;  // the window system lost what the window showed
+  // The window shows more of the picture than the surface holds (PresentParts).
+  bool surfaceBehind = false;
 
   // Full screen: by the window manager, or (without one) by covering the display ourselves.
   enum class Screen { kWindow, kManaged, kCovering } screen = Screen::kWindow;
@@ -180,7 +185,6 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
     throw Failure("cannot open a window");
   }
   w.video = true;
-  if (!options.ignoreKeys) w.controllers = std::make_unique<SdlControllers>();
 
   // The largest scale that fits the display, room left for the title bar; a scale asked for
   // (--scale) that does not fit would open the window partly off the screen.
@@ -204,9 +208,7 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
   w.SetIcon();
   SDL_ShowCursor(SDL_DISABLE);  // over the window only
 
-  if (const SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
-    Prefault(*surface);
-  } else {
+  if (!SDL_GetWindowSurface(w.window)) {
     // No framebuffer from the window system (some drivers have none): draw with a renderer.
     w.renderer = SDL_CreateRenderer(w.window, -1, 0);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
@@ -229,11 +231,16 @@ SdlWindow::SdlWindow(const WindowOptions& options) : impl_(std::make_unique<Impl
   w.start = std::chrono::steady_clock::now();
 }
 
-// Once the first picture is out (or a sound comes before it): looking for the sound device,
-// or finding that there is none, takes milliseconds that the picture need not wait for.
-void SdlWindow::Impl::StartAudio() {
-  if (audioStarted) return;
-  audioStarted = true;
+// Once the first picture is out (or a sound comes before it): what takes milliseconds that the
+// picture need not wait for. Looking for the sound device (or finding that there is none), the
+// game controllers' start (a pad plugged in is found at their first look, as one plugged in
+// later), the surface's memory for the first picture drawn into it.
+void SdlWindow::Impl::FinishStart() {
+  if (started) return;
+  started = true;
+  if (!options.ignoreKeys) controllers = std::make_unique<SdlControllers>();
+  if (!renderer)
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(window)) Prefault(*surface);
   if (!options.mute) audio = std::make_unique<SdlAudio>(SdlAudio::kQuietClose, options.volume);
 }
 
@@ -422,6 +429,7 @@ void SdlWindow::Impl::Present(Platform& p) {
   shownPalette = Shown(p.video.CurrentPalette());
   stale = false;
   repaint = false;
+  FinishStart();  // the first picture is out
 }
 
 bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
@@ -429,7 +437,7 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   if (!surface) return false;
   const FramePlacement at = PlaceFrame(surface->w, surface->h);
   const bool whole = stale || surface != shownOn || at.scale != shownAt.scale ||
-                     at.left != shownAt.left || at.top != shownAt.top;
+                     at.left != shownAt.left || at.top != shownAt.top || (repaint && surfaceBehind);
   const Palette palette = Shown(p.video.CurrentPalette());
   std::uint32_t colours[16];
   std::uint16_t recoloured = 0;
@@ -437,6 +445,14 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
     colours[i] = SDL_MapRGB(surface->format, ToByte(palette[i].r), ToByte(palette[i].g),
                             ToByte(palette[i].b));
     if (palette[i] != shownPalette[i]) recoloured |= std::uint16_t(1u << i);
+  }
+  // A surface not drawn into yet need not be for a picture the window system can draw itself.
+  if (whole && surface != shownOn && PresentParts(p, surface, at, colours)) {
+    std::memcpy(shown.data(), p.video.Pixels(), shown.size());
+    shownOn = surface;
+    shownAt = at;
+    surfaceBehind = true;
+    return true;
   }
   std::vector<FrameRect> changed;
   if (whole) {
@@ -480,6 +496,50 @@ bool SdlWindow::Impl::PresentToSurface(const Platform& p) {
   }
   shownOn = surface;
   shownAt = at;
+  if (whole) surfaceBehind = false;
+  return true;
+}
+
+// The picture on black, drawn by the X server: its parts not of colour 0, scaled, are sent
+// as they are and the rest is filled, so that a picture mostly of colour 0 (the title, most
+// screens) is a fraction of the window's bytes. The surface is left as it was; a repaint
+// draws it whole. False when the window cannot be drawn so, and nothing was drawn.
+bool SdlWindow::Impl::PresentParts(const Platform& p, SDL_Surface* surface,
+                                   const FramePlacement& at, const std::uint32_t colours[16]) {
+  static const std::array<std::uint8_t, kScreenWidth * kScreenHeight> kColour0{};
+  // One fill for the margins (black) and colour 0.
+  const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+  if (!x11 || colours[0] != black || surface->format->BytesPerPixel != 4 || at.left < 0 ||
+      at.top < 0 || at.left + kScreenWidth * at.scale > surface->w ||
+      at.top + kScreenHeight * at.scale > surface->h)
+    return false;
+  const std::vector<FrameRect> parts =
+      ChangedRects(p.video.Pixels(), kColour0.data(), 0, DrawnArea::Whole());
+  long area = 0;
+  for (const FrameRect& r : parts) area += long{r.width} * r.height;
+  // A picture mostly of other colours is nearly as many bytes either way, and the surface's
+  // shared memory is the cheaper way to send them.
+  if (area > long{kScreenWidth} * kScreenHeight / 2) return false;
+  if (!x11->PaintBackground(surface, black)) return false;
+  // Scaled a few rows at a time into one small buffer: its pages are faulted in once, and at
+  // any scale it stays small.
+  constexpr int kChunk = 4 * 1024;  // pixels
+  const int s = at.scale;
+  std::vector<std::uint32_t> pixels;
+  for (const FrameRect& r : parts) {
+    const int width = r.width * s, height = r.height * s;
+    const int rows = std::max(1, std::min(height, kChunk / width));
+    if (pixels.size() < static_cast<std::size_t>(rows) * width)
+      pixels.resize(static_cast<std::size_t>(rows) * width);
+    for (int y = 0; y < height; y += rows) {
+      const int n = std::min(rows, height - y);
+      const FrameTarget target{reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, 4, width,
+                               n};
+      ScaleRect(p.video.Pixels(), r, colours, {s, -r.x * s, -(r.y * s + y)}, target);
+      x11->PaintPart({at.left + r.x * s, at.top + r.y * s + y, width, n}, pixels.data());
+    }
+  }
+  x11->PaintEnd();
   return true;
 }
 
@@ -540,15 +600,13 @@ double SdlWindow::Advance(double model, Platform& p) {
     Impl& w_;
     Platform& p_;
   } host(*impl_, p);
-  const double at = impl_->pace.Advance(model, host);
-  if (!impl_->stale) impl_->StartAudio();  // presented
-  return at;
+  return impl_->pace.Advance(model, host);
 }
 
 std::uint64_t SdlWindow::Presents() const { return impl_->presents; }
 
 void SdlWindow::PlayNotes(const std::vector<Note>& notes) {
-  impl_->StartAudio();
+  impl_->FinishStart();
   if (impl_->audio) impl_->audio->Play(notes);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace kelmo {
@@ -173,6 +174,9 @@ struct X11Updates::Impl {
   using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
   using InitImage = Status (*)(XImage*);
   using GetWindowAttributes = Status (*)(Display*, Window, XWindowAttributes*);
+  using SetForeground = int (*)(Display*, GC, unsigned long);
+  using FillRectangle = int (*)(Display*, Drawable, GC, int, int, unsigned, unsigned);
+  using Sync = int (*)(Display*, Bool);
 
   template <typename F>
   bool Load(F& f, const char* name) {
@@ -223,6 +227,9 @@ struct X11Updates::Impl {
   PutImage putImage = nullptr;
   InitImage initImage = nullptr;
   GetWindowAttributes getWindowAttributes = nullptr;
+  SetForeground setForeground = nullptr;
+  FillRectangle fillRectangle = nullptr;
+  Sync sync = nullptr;
   struct {
     int depth = 0;
     unsigned long red_mask = 0, green_mask = 0, blue_mask = 0;
@@ -244,6 +251,8 @@ X11Updates::X11Updates(SDL_Window* window) {
   if (!x->Load(x->createGC, "XCreateGC") || !x->Load(x->freeGC, "XFreeGC") ||
       !x->Load(x->putImage, "XPutImage") || !x->Load(x->initImage, "XInitImage") ||
       !x->Load(x->getWindowAttributes, "XGetWindowAttributes") ||
+      !x->Load(x->setForeground, "XSetForeground") ||
+      !x->Load(x->fillRectangle, "XFillRectangle") || !x->Load(x->sync, "XSync") ||
       !x->getWindowAttributes(display, xwindow, &attributes) || !attributes.visual ||
       (attributes.visual->c_class != TrueColor && attributes.visual->c_class != DirectColor)) {
     SDL_UnloadObject(x->library);
@@ -280,6 +289,33 @@ bool X11Updates::Send(SDL_Surface* surface, const SDL_Rect* rects, int count) {
   return true;
 }
 
+bool X11Updates::PaintBackground(SDL_Surface* surface, std::uint32_t background) {
+  if (!impl_ || !impl_->Describe(surface)) return false;
+  Impl& x = *impl_;
+  x.setForeground(x.display, x.gc, background);
+  x.fillRectangle(x.display, x.window, x.gc, 0, 0, static_cast<unsigned>(surface->w),
+                  static_cast<unsigned>(surface->h));
+  return true;
+}
+
+void X11Updates::PaintPart(const SDL_Rect& r, const std::uint32_t* pixels) {
+  Impl& x = *impl_;
+  XImage part = x.image;  // the surface's format, and Xlib's functions for it
+  part.width = r.w;
+  part.height = r.h;
+  part.bytes_per_line = r.w * 4;
+  part.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
+  // Xlib has copied or written out the pixels when it returns.
+  x.putImage(x.display, x.window, x.gc, &part, 0, 0, r.x, r.y, static_cast<unsigned>(r.w),
+             static_cast<unsigned>(r.h));
+}
+
+void X11Updates::PaintEnd() {
+  // Drawn before whatever comes next: the program goes on to work the picture need not wait
+  // for, and the server should not wait for it either.
+  impl_->sync(impl_->display, False);
+}
+
 #else
 
 void CatchX11Errors() {}
@@ -300,6 +336,9 @@ struct X11Updates::Impl {};
 X11Updates::X11Updates(SDL_Window*) {}
 X11Updates::~X11Updates() = default;
 bool X11Updates::Send(SDL_Surface*, const SDL_Rect*, int) { return false; }
+bool X11Updates::PaintBackground(SDL_Surface*, std::uint32_t) { return false; }
+void X11Updates::PaintPart(const SDL_Rect&, const std::uint32_t*) {}
+void X11Updates::PaintEnd() {}
 
 #endif
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace kelmo {
@@ -46,6 +47,15 @@ class X11Updates {
   // Sends the rectangles of `surface` (the window's, in its pixels); false when it cannot
   // (not X11, a format it does not know), and nothing was sent.
   bool Send(SDL_Surface* surface, const SDL_Rect* rects, int count);
+  // A whole picture drawn without the surface: PaintBackground fills the window with pixel
+  // value `background` (false when it cannot, as Send, and nothing was sent); after it has,
+  // PaintPart puts `pixels` (rows of r.w pixels in the surface's format, done with once it
+  // returns) over it at `r`, and PaintEnd waits until the server has drawn it all. A picture
+  // mostly of one colour is then a fraction of the bytes of the whole surface, whose memory is
+  // not touched.
+  bool PaintBackground(SDL_Surface* surface, std::uint32_t background);
+  void PaintPart(const SDL_Rect& r, const std::uint32_t* pixels);
+  void PaintEnd();
 
  private:
   struct Impl;

@@ -45,6 +45,11 @@ windows=$(grep -c '^create ' "$work/x11.log") maps=$(grep -c '^map ' "$work/x11.
   { cat "$work/x11.log"; fail "$windows windows created and $maps mapped, not the one window"; }
 "$probe" icon "$window" || fail "the window has not the game's icon"
 
+# The window system keeps nothing of a covered window: uncovered, it is drawn again whole.
+echo "a window over it and gone"
+"$probe" cover || fail "cannot cover the screen"
+check_scale 1
+
 # The window's place and size on the screen: "X Y WIDTH HEIGHT".
 geometry() {
   local X Y WIDTH HEIGHT SCREEN WINDOW

@@ -22,6 +22,8 @@
 //   kelmo_window_probe icon WINDOW    checks the icon that the window gives the window
 //                                     manager: 32x32, the snake's yellow and the white
 //                                     window on black
+//   kelmo_window_probe cover          shows a white window over the whole screen and takes it
+//                                     away again
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -199,6 +201,9 @@ struct Xlib {
     Load(getWindowProperty, "XGetWindowProperty");
     Load(free, "XFree");
     Load(closeDisplay, "XCloseDisplay");
+    Load(createWindow, "XCreateWindow");
+    Load(mapWindow, "XMapWindow");
+    Load(destroyWindow, "XDestroyWindow");
     display = openDisplay(nullptr);
     if (!display) throw std::runtime_error("cannot open the display");
   }
@@ -226,6 +231,10 @@ struct Xlib {
                            unsigned long*, unsigned long*, unsigned char**) = nullptr;
   int (*free)(void*) = nullptr;
   int (*closeDisplay)(Display*) = nullptr;
+  Window (*createWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, int, unsigned,
+                         Visual*, unsigned long, XSetWindowAttributes*) = nullptr;
+  int (*mapWindow)(Display*, Window) = nullptr;
+  int (*destroyWindow)(Display*, Window) = nullptr;
 };
 
 std::string Id(Window w) {
@@ -287,6 +296,26 @@ int Pointer() {
   return 0;
 }
 
+// A white window over the whole screen, shown and taken away: what was under it must be drawn
+// again by its owners, the server keeping nothing of it.
+int Cover() {
+  Xlib x;
+  const int screen = DefaultScreen(x.display);
+  XSetWindowAttributes a{};
+  a.override_redirect = True;
+  a.background_pixel = WhitePixel(x.display, screen);
+  const Window w =
+      x.createWindow(x.display, RootWindow(x.display, screen), 0, 0,
+                     static_cast<unsigned>(DisplayWidth(x.display, screen)),
+                     static_cast<unsigned>(DisplayHeight(x.display, screen)), 0, CopyFromParent,
+                     InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+  x.mapWindow(x.display, w);
+  x.sync(x.display, False);
+  x.destroyWindow(x.display, w);
+  x.sync(x.display, False);
+  return 0;
+}
+
 // The icon as a window manager reads it: _NET_WM_ICON, width, height and ARGB pixels.
 int Icon(Window window) {
   Xlib x;
@@ -337,11 +366,12 @@ int main(int argc, char** argv) {
     if (mode == "watch" && argc == 2) return Watch();
     if (mode == "cursor" && argc == 2) return Pointer();
     if (mode == "icon" && argc == 3) return Icon(std::strtoul(argv[2], nullptr, 0));
+    if (mode == "cover" && argc == 2) return Cover();
     std::fprintf(
         stderr,
         "usage: kelmo_window_probe run DIR KEYS | entry DIR | check FILE.xwd SCALE ECHO [on|off]"
         " | watch |"
-        " cursor | icon WINDOW\n");
+        " cursor | icon WINDOW | cover\n");
     return 2;
   } catch (const kelmo::ProgramExit& e) {
     if (e.status == 3) std::fprintf(stderr, "kelmo_window_probe: the window was not closed\n");

@@ -134,46 +134,56 @@ TEST(PlaceFrame, LargestWholeScaleCentred) {
   }
 }
 
-// A part of the surface drawn scaled into a small target, which cuts the picture off.
+// A part of the surface drawn scaled into a small target, which cuts the picture off: on the
+// left by a border or through a square, on the right at the target's edge.
 TEST(ScaleRect, DrawsWholeSquaresClippedToTheTarget) {
   Surface surface{};
   surface[0] = 1;                 // (0,0)
   surface[1] = 2;                 // (1,0)
+  surface[2] = 1;                 // (2,0)
   surface[kScreenWidth + 1] = 3;  // (1,1)
   const std::uint32_t colours[16] = {0xa0, 0xa1, 0xa2, 0xa3};
-  for (const int bytes : {4, 2, 3, 1}) {
-    constexpr int kWidth = 7, kHeight = 5;
-    std::vector<std::uint8_t> pixels(kWidth * bytes * kHeight, 0xee);
-    const FrameTarget target{pixels.data(), kWidth * bytes, bytes, kWidth, kHeight};
-    const FramePlacement at{3, 1, -1};  // one column of border; the top row cut off
-    const FrameRect drawn = ScaleRect(surface.data(), {0, 0, 2, 2}, colours, at, target);
-    EXPECT_EQ(drawn.x, 1);
-    EXPECT_EQ(drawn.y, 0);
-    EXPECT_EQ(drawn.width, 6);
-    EXPECT_EQ(drawn.height, 5);
-    // Each row of the target as the colour's low byte, '.' where nothing was drawn.
-    const char* want[kHeight] = {
-        ".111222", ".111222", ".000333", ".000333", ".000333",
-    };
-    for (int y = 0; y < kHeight; ++y) {
-      std::string row;
-      for (int x = 0; x < kWidth; ++x) {
-        const std::uint8_t* px = &pixels[y * kWidth * bytes + x * bytes];
-        if (px[0] == 0xee) {
-          row += '.';
-          continue;
+  constexpr int kWidth = 7, kHeight = 5;
+  struct Case {
+    FramePlacement at;
+    FrameRect drawn;
+    const char* want[kHeight];  // each row as the colour's low byte, '.' where nothing was drawn
+  };
+  const Case cases[] = {
+      // One column of border; the top row cut off.
+      {{3, 1, -1}, {1, 0, 6, 5}, {".111222", ".111222", ".000333", ".000333", ".000333"}},
+      // Two columns of the first square cut off, the third square cut by the target's edge.
+      {{3, -2, -1}, {0, 0, 7, 5}, {"1222111", "1222111", "0333000", "0333000", "0333000"}},
+  };
+  for (const Case& c : cases)
+    for (const int bytes : {4, 2, 3, 1}) {
+      std::vector<std::uint8_t> pixels(kWidth * bytes * kHeight, 0xee);
+      const FrameTarget target{pixels.data(), kWidth * bytes, bytes, kWidth, kHeight};
+      const FrameRect drawn = ScaleRect(surface.data(), {0, 0, 3, 2}, colours, c.at, target);
+      EXPECT_EQ(drawn.x, c.drawn.x);
+      EXPECT_EQ(drawn.y, c.drawn.y);
+      EXPECT_EQ(drawn.width, c.drawn.width);
+      EXPECT_EQ(drawn.height, c.drawn.height);
+      const char* const* want = c.want;
+      for (int y = 0; y < kHeight; ++y) {
+        std::string row;
+        for (int x = 0; x < kWidth; ++x) {
+          const std::uint8_t* px = &pixels[y * kWidth * bytes + x * bytes];
+          if (px[0] == 0xee) {
+            row += '.';
+            continue;
+          }
+          std::uint32_t value = 0;
+          if (bytes == 3) {
+            value = px[0] | px[1] << 8 | px[2] << 16;  // as SDL keeps 24-bit pixels here
+          } else {
+            std::memcpy(&value, px, bytes);
+          }
+          row += static_cast<char>('0' + (value - 0xa0));
         }
-        std::uint32_t value = 0;
-        if (bytes == 3) {
-          value = px[0] | px[1] << 8 | px[2] << 16;  // as SDL keeps 24-bit pixels here
-        } else {
-          std::memcpy(&value, px, bytes);
-        }
-        row += static_cast<char>('0' + (value - 0xa0));
+        EXPECT_EQ(row, want[y]) << bytes << " bytes a pixel, row " << y;
       }
-      EXPECT_EQ(row, want[y]) << bytes << " bytes a pixel, row " << y;
     }
-  }
 }
 
 }  // namespace
