@@ -228,64 +228,77 @@ for (const [what, width, height] of phones) {
       await eraseTopTen(page, expectTexts);
       // A saved game with one life at level 2 of difficulty 1 (few boxes: a way is open most
       // times) and 5,000 points: its level won beats them, the next one conceded ends the
-      // game (a level lost costs points, so no second try).
-      await page.evaluate((bytes) => {
-        window.Module.FS.writeFile("/kelmo/tolva.fil", new Uint8Array(bytes));
-      }, [...savedGames(["to the top ten"], 2, { score: 5000, lives: 1, difficulty: 1 })]);
-      await tapCell(page, 19, 27);
-      await expectTexts([[19, 27, "     Select Game Type      "]]);
-      await tapCell(page, 22, 27);
-      await expectTexts([[6, 35, "SAVED GAMES"], [8, 21, "to the top ten"]]);
-      await tapCell(page, 25, 29);
+      // game (a level lost costs points, so no second try with this game). A level drawn with
+      // no way open is conceded and the game played again from the same saved game: the
+      // playfield is the game's random one, so the test does not rest on one draw of it.
+      let won = false, named = false, noWay = null;
+      for (let attempt = 1; attempt <= 4 && !won; ++attempt) {
+        await page.evaluate((bytes) => {
+          window.Module.FS.writeFile("/kelmo/tolva.fil", new Uint8Array(bytes));
+        }, [...savedGames(["to the top ten"], 2, { score: 5000, lives: 1, difficulty: 1 })]);
+        await tapCell(page, 19, 27);
+        await expectTexts([[19, 27, "     Select Game Type      "]]);
+        await tapCell(page, 22, 27);
+        await expectTexts([[6, 35, "SAVED GAMES"], [8, 21, "to the top ten"]]);
+        await tapCell(page, 25, 29);
 
-      // At each stop the planner's arrow on the pad; a level with no way open is conceded.
-      let won = false, snake = null, stand = null, conceded = false, pressed = false, noWay = null;
-      const named = await within(120, async () => {
-        const shot = await shoot();
-        const shows = (row, column, text) => textAt(shot.rows, row, column, text.length) === text;
-        if (shows(25, 31, "Enter your name: ")) return true;
-        won ||= shows(27, 27, "YOU WIN!!");
-        const inPlay = shows(29, 53, "Pause, Sound, Concede, Quit") &&
-            !shows(27, 27, "YOU WIN!!") && !shows(28, 27, "You lose!!");
-        if (!inPlay) {
-          snake = null;
-          conceded = false;
-          const asked = shot.rows[28].includes("Press any key") ? "Enter" :
-              shows(27, 18, "Would you like to save your game?") ? "No" : null;
-          // Once for each time it shows.
-          if (asked && !pressed) await button(page, asked);
-          pressed = asked !== null;
-          return false;
-        }
-        pressed = false;
-        if (won || conceded) {
-          if (!conceded) await button(page, "Concede");
-          conceded = true;
-          return false;
-        }
-        if (!snake) {
-          // The level's start: the snake stands under the start bar.
-          const standing = colourAt(shot, 320, 374) === yellow && colourAt(shot, 320, 373) !== black;
-          if (!standing) return false;
-          snake = { x: 320, y: 374, arrow: "ArrowUp" };
+        // At each stop the planner's arrow on the pad; a level with no way open is conceded.
+        let snake = null, stand = null, conceded = false, pressed = false, over = false;
+        named = await within(120, async () => {
+          const shot = await shoot();
+          const shows = (row, column, text) => textAt(shot.rows, row, column, text.length) === text;
+          if (shows(25, 31, "Enter your name: ")) return true;
+          if (!won && shows(28, 23, "Do you want to play again? (y or n)")) {
+            await button(page, "Yes");
+            over = true;
+            return true;
+          }
+          won ||= shows(27, 27, "YOU WIN!!");
+          const inPlay = shows(29, 53, "Pause, Sound, Concede, Quit") &&
+              !shows(27, 27, "YOU WIN!!") && !shows(28, 27, "You lose!!");
+          if (!inPlay) {
+            snake = null;
+            conceded = false;
+            const asked = shot.rows[28].includes("Press any key") ? "Enter" :
+                shows(27, 18, "Would you like to save your game?") ? "No" : null;
+            // Once for each time it shows.
+            if (asked && !pressed) await button(page, asked);
+            pressed = asked !== null;
+            return false;
+          }
+          pressed = false;
+          if (won || conceded) {
+            if (!conceded) await button(page, "Concede");
+            conceded = true;
+            return false;
+          }
+          if (!snake) {
+            // The level's start: the snake stands under the start bar.
+            const standing =
+                colourAt(shot, 320, 374) === yellow && colourAt(shot, 320, 373) !== black;
+            if (!standing) return false;
+            snake = { x: 320, y: 374, arrow: "ArrowUp" };
+            stand = shot;
+          }
+          const head = headAfter(stand, shot, snake);
+          const [dx, dy] = steps[snake.arrow];
+          const ahead = colourAt(shot, head.x + dx, head.y + dy);
+          if (ahead === black || ahead === 2) return false;  // running, or into the window
+          const arrow = routeFrom(shot, head.x, head.y);
+          if (arrow === "none") {
+            noWay = head;
+            await button(page, "Concede");
+            conceded = true;
+            return false;
+          }
+          await button(page, padButton[arrow]);
+          snake = { ...head, arrow };
           stand = shot;
-        }
-        const head = headAfter(stand, shot, snake);
-        const [dx, dy] = steps[snake.arrow];
-        const ahead = colourAt(shot, head.x + dx, head.y + dy);
-        if (ahead === black || ahead === 2) return false;  // running, or into the window
-        const arrow = routeFrom(shot, head.x, head.y);
-        if (arrow === "none") {
-          noWay = head;
-          await button(page, "Concede");
-          conceded = true;
           return false;
-        }
-        await button(page, padButton[arrow]);
-        snake = { ...head, arrow };
-        stand = shot;
-        return false;
-      });
+        });
+        if (over) await expectTexts(titleTexts, 30);
+        else break;
+      }
       assert.ok(won, noWay ? `no way to the window from ${JSON.stringify(noWay)}` : "no level won");
       assert.ok(named, "no name asked for the top ten");
       await expectEntry(page);
